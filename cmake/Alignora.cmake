@@ -1,0 +1,39 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# The folders of src/ in the order of their dependencies. Each is added when it
+# holds a CMakeLists.txt, so a folder joins the build with its first code.
+set(ALIGNORA_FOLDERS
+  platform gauge connections systems shell overview commands views
+  dialogs/setup dialogs/calibration firmware)
+
+# alignora_library(<name> SOURCES ... DEPENDS ...)
+# One static library per source folder, named alignora_<name>; the folder's
+# parent (src/) is the include root, so code includes "gauge/WheelGaugeClass.h".
+function(alignora_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(alignora_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(alignora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(alignora_${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# alignora_test(<name> SOURCES ... DEPENDS ... [GUI])
+# One GoogleTest executable; GUI tests get a QApplication on the offscreen
+# platform, the others a QCoreApplication.
+function(alignora_test name)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE alignora_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE alignora_test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALIGNORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
