@@ -1,0 +1,63 @@
+#include "systems/CSVLogWriter.h"
+
+#include "platform/Clock.h"
+#include "platform/TextConstants.h"
+
+namespace {
+
+QString NativeEndOfLine() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("\r\n");
+#else
+  return QStringLiteral("\n");
+#endif
+}
+
+bool WriteAll(QFile& file, const QByteArray& bytes) { return file.write(bytes) == bytes.size(); }
+
+}  // namespace
+
+CSVLogWriter::CSVLogWriter(const QStringList& columns)
+    : _RowSeparator(NativeEndOfLine()), _ColumnSeparator(QStringLiteral(",")), _Columns(columns) {}
+
+CSVLogWriter::~CSVLogWriter() = default;
+
+QString CSVLogWriter::kExcColumnCount() {
+  return TextConstant("CSVLogWriter.kExcColumnCount", "Die zu schreibende Zeile hat die falsche Anzahl von Spalten");
+}
+
+bool CSVLogWriter::Open(const QString& path) {
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return false;
+  // The header keeps its names as they are: they are the program's own.
+  QString header;
+  for (qsizetype i = 0; i < _Columns.size(); ++i) {
+    if (i > 0) header += _ColumnSeparator;
+    header += QLatin1Char('"') + _Columns[i] + QLatin1Char('"');
+  }
+  header += _RowSeparator;
+  if (!WriteAll(*file, header.toUtf8())) return false;
+  _Stream = std::move(file);
+  return true;
+}
+
+bool CSVLogWriter::WriteRow(const QStringList& values) {
+  if (values.size() != _Columns.size()) throw ParameterException(kExcColumnCount());
+  if (!_Stream) return false;
+  QStringList fields;
+  fields.reserve(values.size());
+  for (const QString& value : values) {
+    QString field = value;
+    field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    fields.append(QLatin1Char('"') + field + QLatin1Char('"'));
+  }
+  const double start = Microseconds();
+  const bool written = WriteAll(*_Stream, (fields.join(_ColumnSeparator) + _RowSeparator).toUtf8());
+  debugAccu += Microseconds() - start;
+  return written;
+}
+
+void CSVLogWriter::Close() {
+  if (_Stream) _Stream->close();
+  _Stream.reset();
+}

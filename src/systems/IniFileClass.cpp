@@ -1,0 +1,82 @@
+#include "systems/IniFileClass.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cmath>
+#include <limits>
+
+bool IniFileClass::Open(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream stream(&file);
+  Sections.clear();
+  ParseStream(stream);
+  return true;
+}
+
+void IniFileClass::ParseStream(QTextStream& stream) {
+  static const QRegularExpression comment(QStringLiteral("^;.*$"));
+  static const QRegularExpression blank(QStringLiteral("^\\s*$"));
+  static const QRegularExpression section(QStringLiteral("^\\[(\\w+)\\]\\s*$"));
+  static const QRegularExpression keyLine(QStringLiteral("^(\\w+)\\s*=\\s*(.+)\\s*$"));
+
+  QString current;
+  bool inSection = false;
+  QString line;
+  while (stream.readLineInto(&line)) {
+    if (comment.match(line).hasMatch() || blank.match(line).hasMatch()) continue;
+    if (const auto header = section.match(line); header.hasMatch()) {
+      current = header.captured(1);
+      inSection = true;
+      Sections[current];  // a repeated header goes on with the section read before
+      continue;
+    }
+    if (const auto key = keyLine.match(line); key.hasMatch() && inSection) {
+      Sections[current].insert(key.captured(1), key.captured(2));
+    }
+  }
+}
+
+bool IniFileClass::HasAttribute(const QString& section, const QString& key) const {
+  const auto it = Sections.constFind(section);
+  return it != Sections.constEnd() && it->contains(key);
+}
+
+QString IniFileClass::GetAttributeStr(const QString& section, const QString& key, const QString& defaultValue) const {
+  if (!HasAttribute(section, key)) return defaultValue;
+  return Sections.value(section).value(key);
+}
+
+std::int64_t IniFileClass::GetAttributeInt(const QString& section, const QString& key,
+                                           std::int64_t defaultValue) const {
+  if (!HasAttribute(section, key)) return defaultValue;
+  const double value = std::trunc(TextToNumber(GetAttributeStr(section, key, QString())));
+  // Clamped, so a value such as 1e30 cannot become an out-of-range conversion.
+  constexpr double kLimit = 9223372036854774784.0;  // largest double below 2^63
+  if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (value <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
+bool IniFileClass::GetAttributeBool(const QString& section, const QString& key, bool defaultValue) const {
+  if (!HasAttribute(section, key)) return defaultValue;
+  return TextToNumber(GetAttributeStr(section, key, QString())) == 1.0;
+}
+
+double IniFileClass::GetAttributeDouble(const QString& section, const QString& key, double defaultValue) const {
+  if (!HasAttribute(section, key)) return defaultValue;
+  return TextToNumber(GetAttributeStr(section, key, QString()));
+}
+
+double IniFileClass::TextToNumber(const QString& text) {
+  static const QRegularExpression number(
+      QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+  const auto match = number.match(text);
+  if (!match.hasMatch()) return 0.0;
+  // QString::toDouble reads the C locale's point whatever the user's locale.
+  const double value = match.captured(1).toDouble();
+  return std::isfinite(value) ? value : (value > 0 ? std::numeric_limits<double>::max()
+                                                   : -std::numeric_limits<double>::max());
+}
