@@ -209,13 +209,6 @@ bool WheelGaugeClass::tInfoRecord::SetStringValue(const ByteBuffer& image) {
   return true;
 }
 
-static_assert(sizeof(WheelGaugeClass::tStatus) == WheelGaugeClass::tStatus::kSize);
-static_assert(sizeof(WheelGaugeClass::tChargeInfo) == WheelGaugeClass::tChargeInfo::kSize);
-static_assert(sizeof(WheelGaugeClass::tFWVersions) == WheelGaugeClass::tFWVersions::kSize);
-static_assert(sizeof(WheelGaugeClass::tMcuIdInfo) == WheelGaugeClass::tMcuIdInfo::kSize);
-static_assert(sizeof(WheelGaugeClass::tInclDeviceInfo) == WheelGaugeClass::tInclDeviceInfo::kSize);
-static_assert(sizeof(WheelGaugeClass::tInfoRecord) == WheelGaugeClass::tInfoRecord::kSize);
-
 // --- Binding and link-up ----------------------------------------------------------
 
 WheelGaugeClass::WheelGaugeClass(const QString& name, eSide side) : Name(name), Side(side) {}

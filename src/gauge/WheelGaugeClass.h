@@ -54,11 +54,12 @@ class WheelGaugeClass {
   // defines the codes and the program uses none of them.
   enum class eLedCode : std::uint8_t {};
 
-  // The records: packed, so a record's bytes are exactly its little-endian
-  // wire image. StringValue gives that image; SetStringValue takes one of
-  // exactly kSize bytes (as little-endian, whatever the buffer's flag) and
-  // refuses any other size, leaving the record as it was.
-#pragma pack(push, 1)
+  // The records, by value. Their wire image (fields one after the other, no
+  // gaps, little-endian) is what StringValue gives; SetStringValue takes one
+  // of exactly kSize bytes (as little-endian, whatever the buffer's flag) and
+  // refuses any other size, leaving the record as it was. The fields are not
+  // packed in memory: a reference to a misaligned field (as any const& use
+  // makes) would be undefined behaviour.
   struct tStatus {
     static constexpr std::size_t kSize = 7;
     std::uint8_t ChargeState = 0;  // an eChargeStatus
@@ -126,7 +127,6 @@ class WheelGaugeClass {
     ByteBuffer StringValue() const;
     bool SetStringValue(const ByteBuffer& image);
   };
-#pragma pack(pop)
 
   WheelGaugeClass(const QString& name, eSide side);
   WheelGaugeClass(const WheelGaugeClass&) = delete;
