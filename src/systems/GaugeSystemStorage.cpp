@@ -1,0 +1,128 @@
+// The gauge systems in the table systems, and the building of a system's
+// gauges and transports from its row.
+#include "systems/GaugeSystemClass.h"
+
+#include "connections/BTCL_ConnClass.h"
+#include "connections/BTLE_ConnClass.h"
+#include "connections/CanConnClass.h"
+#include "connections/CanMapperClass.h"
+#include "gauge/WheelGaugeClass.h"
+#include "platform/SQLiteConnection.h"
+
+namespace {
+
+struct AddressSlot {
+  QString address;
+  bool usable = false;
+};
+using AddressTable = std::array<AddressSlot, GaugeSystemClass::kPositionCount>;
+
+// Within one kind only the highest position keeps a repeated address: one
+// gauge cannot be linked twice.
+void DropRepeatedAddresses(AddressTable& table) {
+  for (int i = 0; i + 1 < GaugeSystemClass::kPositionCount; ++i) {
+    for (int j = i + 1; j < GaugeSystemClass::kPositionCount && table[i].usable; ++j) {
+      if (table[i].address.compare(table[j].address, Qt::CaseInsensitive) == 0) table[i].usable = false;
+    }
+  }
+}
+
+QString BluetoothUniqueID(const QString& address) { return QStringLiteral("BTMAC_") + address; }
+
+}  // namespace
+
+std::vector<std::shared_ptr<GaugeSystemClass>> GaugeSystemClass::GetSystemsFromDatabase(SQLiteConnection& db) {
+  std::vector<std::shared_ptr<GaugeSystemClass>> systems;
+  auto query = db.Prepare(QStringLiteral("SELECT id FROM systems"));
+  if (!query) return systems;
+  while (query->Step()) {
+    auto system = std::make_shared<GaugeSystemClass>(query->IntegerColumn(QStringLiteral("id")));
+    system->LoadConfigFromDatabase(db);
+    systems.push_back(std::move(system));
+  }
+  return systems;
+}
+
+void GaugeSystemClass::LoadConfigFromDatabase(SQLiteConnection& db) {
+  auto query = db.Prepare(QStringLiteral("SELECT * FROM systems WHERE id = ?"));
+  if (!query || !query->BindInteger(1, RowID) || !query->Step()) return;
+  const QString name = query->TextColumn(QStringLiteral("name"));
+  std::array<QString, kPositionCount> addresses;
+  for (int p = 0; p < kPositionCount; ++p) addresses[p] = query->TextColumn(QStringLiteral("gauge_%1").arg(p));
+  const std::int64_t canID = query->IntegerColumn(QStringLiteral("can_id"));
+  const QString canPort = query->TextColumn(QStringLiteral("can_interface"));
+  if (query->Step() || query->ResultCode() != 101 /* SQLITE_DONE */) return;  // exactly one row
+
+  Name = name;
+  BTAddresses = addresses;
+  CanID = canID;
+  CanPort = canPort;
+  BuildTransports();
+}
+
+void GaugeSystemClass::BuildTransports() {
+  AddressTable lowEnergy, classic;
+  for (int p = 0; p < kPositionCount; ++p) {
+    const eBluetoothType type = DifferentiateBluetoothType(BTAddresses[p]);
+    if (type == eBluetoothType::Unknown) continue;
+    AddressSlot& slot = type == eBluetoothType::Classic ? classic[p] : lowEnergy[p];
+    slot.address = BTAddresses[p];
+    slot.usable = IsMacValid(BTAddresses[p]);
+  }
+  DropRepeatedAddresses(lowEnergy);
+  DropRepeatedAddresses(classic);
+
+  // The adapter routes by the low byte of the identifier (300 gives 44).
+  if (!CanPort.isEmpty()) CanConnection = std::make_unique<CanConnClass>(CanPort, static_cast<std::uint8_t>(CanID & 0xFF));
+
+  for (int p = 0; p < kPositionCount; ++p) {
+    const auto side = p % 2 == 0 ? WheelGaugeClass::eSide::Left : WheelGaugeClass::eSide::Right;
+    WheelGauges[p] = std::make_unique<WheelGaugeClass>(Name + QStringLiteral(" / ") + Position2Str(p), side);
+    WheelGaugeClass* gauge = WheelGauges[p].get();
+    if (CanConnection) {
+      CanMappers[p] = std::make_unique<CanMapperClass>(CanConnection.get(), p);
+      CanMappers[p]->Associate(gauge);
+      CanConnection->AddMessageListener(CanMappers[p].get(), p);
+    }
+    if (lowEnergy[p].usable) {
+      BTLEConnections[p] = std::make_unique<BTLE_ConnClass>(lowEnergy[p].address);
+      BTLEConnections[p]->Associate(gauge);
+      gauge->UniqueID = BluetoothUniqueID(lowEnergy[p].address);
+    }
+    if (classic[p].usable) {
+      BTCLConnections[p] = std::make_unique<BTCL_ConnClass>(classic[p].address);
+      BTCLConnections[p]->Associate(gauge);
+      gauge->UniqueID = BluetoothUniqueID(classic[p].address);
+    }
+  }
+}
+
+int GaugeSystemClass::CreateNewSystemInDatabase(SQLiteConnection& db, const QString& name) {
+  SQLiteTransaction transaction(db);
+  if (!transaction.Active()) return db.ErrorCode();
+  auto insert = db.Prepare(QStringLiteral("INSERT INTO systems (name) VALUES (?)"));
+  if (!insert) return db.ErrorCode();
+  if (!insert->BindText(1, name) || !insert->Execute()) return db.ErrorCode();
+  transaction.Commit();
+  return db.ErrorCode();
+}
+
+bool GaugeSystemClass::StoreConfigToDatabase(SQLiteConnection& db) const {
+  SQLiteTransaction transaction(db);
+  if (!transaction.Active()) return false;
+  auto update = db.Prepare(QStringLiteral(
+      "UPDATE systems SET gauge_0 = ?, gauge_1 = ?, gauge_2 = ?, gauge_3 = ?, can_interface = ?, can_id = ? "
+      "WHERE id = ?;"));
+  if (!update) return false;
+  bool bound = true;
+  for (int p = 0; p < kPositionCount; ++p) bound = bound && update->BindText(p + 1, BTAddresses[p]);
+  bound = bound && update->BindText(5, CanPort) && update->BindInteger(6, CanID) && update->BindInteger(7, RowID);
+  return bound && update->Execute() && transaction.Commit();
+}
+
+bool GaugeSystemClass::DeleteFromDatabase(SQLiteConnection& db) const {
+  SQLiteTransaction transaction(db);
+  if (!transaction.Active()) return false;
+  auto remove = db.Prepare(QStringLiteral("DELETE FROM systems WHERE id = ?"));
+  return remove && remove->BindInteger(1, RowID) && remove->Execute() && transaction.Commit();
+}
