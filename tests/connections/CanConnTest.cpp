@@ -171,7 +171,8 @@ TEST_F(CanLinkTest, ClosingStopsTheHeartbeatAndOpeningAgainStartsEveryMapperAfre
   conn->ConnectionClose();
   EXPECT_FALSE(conn->HeartbeatRunning());
   EXPECT_EQ(mappers[3]->GetConnState(), eConnState::Disconnected);
-  // With the port closed nothing goes out.
+  // With the port closed nothing goes out (what left before has arrived).
+  RunEventsFor(100);
   adapter.ClearRecord();
   gauges[3]->SystemGetHWRev();
   RunEventsFor(700);
