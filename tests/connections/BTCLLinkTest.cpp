@@ -223,6 +223,21 @@ TEST_F(BTCLLinkTest, APartialSendLeavesTheRestForTheNextCycleInOrder) {
   EXPECT_TRUE(link.TX().IsEmpty());
 }
 
+TEST_F(BTCLLinkTest, AFailedSendIsLoggedAndItsBytesAreOfferedAgain) {
+  peer.SetConnectMode(SimClassicGauge::ConnectMode::AtOnce);
+  peer.SetSendFails(true);
+  ASSERT_TRUE(link.ConnectionOpen());
+  Run(650);  // the link-up requests wait; a cycle every 100 ms fails to send them
+  EXPECT_EQ(link.TX().ToHex(), Stuffed(BasicInfoFrames()).ToHex());
+  const QStringList errors = Log().filter("Send Error: ");
+  ASSERT_GE(errors.size(), 1);
+  EXPECT_EQ(errors.first(), "Send Error: 10054 Connection reset by peer.");
+  peer.SetSendFails(false);
+  Run(200);
+  EXPECT_EQ(peer.Line(), Stuffed(BasicInfoFrames()).ToQByteArray());
+  EXPECT_TRUE(link.TX().IsEmpty());
+}
+
 TEST_F(BTCLLinkTest, ASecondOpenIsRefusedAndTheRunGoesOn) {
   peer.SetConnectMode(SimClassicGauge::ConnectMode::AtOnce);
   link.QueueFrame(MessageOfSize(2));

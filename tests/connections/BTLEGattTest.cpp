@@ -72,6 +72,8 @@ struct ChainCase {
   bool errDeviceAccess, errServices, hasService, errServiceAccess, errOpen, errCharacteristics, rx, tx, setupDone;
 };
 
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << "fault " << static_cast<int>(c.fault); }
+
 class BTLEChainTest : public BTLEGattTest, public ::testing::WithParamInterface<ChainCase> {};
 
 TEST_P(BTLEChainTest, EachStepRecordsItsOutcomeAndAFailedOneEndsTheChain) {

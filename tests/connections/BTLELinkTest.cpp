@@ -133,6 +133,8 @@ struct WriteCase {
   std::vector<std::size_t> writes;    // sizes of the writes, 0x01 included
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.messages.size() << " messages, " << c.writes.size() << " writes"; }
+
 class BTLEWriteSizeTest : public BTLELinkTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(BTLEWriteSizeTest, WritesCarryAtMost242FrameBytesOnePerStep) {

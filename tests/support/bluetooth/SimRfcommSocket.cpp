@@ -126,6 +126,10 @@ class SimRfcommSocket final : public IRfcommSocket {
       Fail(kNotConnected, QStringLiteral("Socket is not connected."));
       return 0;
     }
+    if (gauge->SendFails()) {
+      Fail(SimClassicGauge::kReset, QStringLiteral("Connection reset by peer."));
+      return 0;
+    }
     Fail(kNoError, QString());
     return gauge->Take(*channel_, data);
   }

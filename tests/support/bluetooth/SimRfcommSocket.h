@@ -39,6 +39,10 @@ class SimClassicGauge {
   void SetConnectMode(ConnectMode mode) { mode_ = mode; }
   // At most this many bytes per send (0: all of them).
   void SetSendLimit(std::size_t bytes) { sendLimit_ = bytes; }
+  // Sends take nothing and fail with kReset.
+  void SetSendFails(bool on) { sendFails_ = on; }
+  bool SendFails() const { return sendFails_; }
+  static constexpr std::int64_t kReset = 10054;
   // Bytes to the host as they are, into the current connection.
   void SendRaw(const QByteArray& bytes);
   // The current connection goes quiet for good: nothing more reaches the
@@ -64,6 +68,7 @@ class SimClassicGauge {
   SimGauge gauge_;
   ConnectMode mode_ = ConnectMode::WouldBlock;
   std::size_t sendLimit_ = 0;
+  bool sendFails_ = false;
   std::weak_ptr<SimRfcommChannel> current_;
   QByteArray line_;
   ByteBuffer received_;  // unstuffed, not yet decoded
