@@ -52,12 +52,12 @@ void FillDemonstration(int position, WheelGaugeDataClass& data) {
 GaugeSystemClass::GaugeSystemClass(std::int64_t rowID) : Zedize(this), RowID(rowID) {}
 
 GaugeSystemClass::~GaugeSystemClass() {
-  // Transports first: while they go they may still reach their gauges, and
-  // the mappers may still reach their adapter.
+  // Each holder of a plain pointer goes before what it points to: the links
+  // and the adapter before the mappers and gauges they deliver to.
   for (auto& link : BTLEConnections) link.reset();
   for (auto& link : BTCLConnections) link.reset();
-  for (auto& mapper : CanMappers) mapper.reset();
   CanConnection.reset();
+  for (auto& mapper : CanMappers) mapper.reset();
   for (auto& gauge : WheelGauges) gauge.reset();
 }
 

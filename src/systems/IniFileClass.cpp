@@ -28,25 +28,25 @@ void IniFileClass::ParseStream(QTextStream& stream) {
   while (stream.readLineInto(&line)) {
     if (comment.match(line).hasMatch() || blank.match(line).hasMatch()) continue;
     if (const auto header = section.match(line); header.hasMatch()) {
-      current = header.captured(1);
+      current = header.captured(1).toLower();
       inSection = true;
       Sections[current];  // a repeated header goes on with the section read before
       continue;
     }
     if (const auto key = keyLine.match(line); key.hasMatch() && inSection) {
-      Sections[current].insert(key.captured(1), key.captured(2));
+      Sections[current].insert(key.captured(1).toLower(), key.captured(2));
     }
   }
 }
 
 bool IniFileClass::HasAttribute(const QString& section, const QString& key) const {
-  const auto it = Sections.constFind(section);
-  return it != Sections.constEnd() && it->contains(key);
+  const auto it = Sections.constFind(section.toLower());
+  return it != Sections.constEnd() && it->contains(key.toLower());
 }
 
 QString IniFileClass::GetAttributeStr(const QString& section, const QString& key, const QString& defaultValue) const {
   if (!HasAttribute(section, key)) return defaultValue;
-  return Sections.value(section).value(key);
+  return Sections.value(section.toLower()).value(key.toLower());
 }
 
 std::int64_t IniFileClass::GetAttributeInt(const QString& section, const QString& key,

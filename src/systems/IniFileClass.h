@@ -15,7 +15,9 @@ class QTextStream;
 // characters, then only white space) starts or continues a section; "key =
 // value" from the first column sets a key of the current section, the value
 // running to the end of the line. Key lines before the first section and lines
-// of any other form are dropped without notice.
+// of any other form are dropped without notice. Section and key names match
+// whatever the case of their letters, as settings files written by hand
+// expect.
 class IniFileClass {
  public:
   // Reads the whole file; false, and nothing changed, when it cannot be opened.
@@ -38,5 +40,6 @@ class IniFileClass {
  private:
   void ParseStream(QTextStream& stream);
 
+  // Names in lower case.
   QHash<QString, QHash<QString, QString>> Sections;
 };

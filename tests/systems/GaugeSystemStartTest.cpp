@@ -72,6 +72,15 @@ TEST_F(GaugeSystemCanStartTest, StartBindsAllFourGaugesToTheAdapterUnderTheLowBy
   EXPECT_NE(gauge->GetConnState(), eConnState::Connected);
 }
 
+TEST_F(GaugeSystemCanStartTest, ARunningSystemCanBeReleased) {
+  auto system = Load(InsertSystem("Can", {}, adapter.PortName(), 44));
+  ASSERT_TRUE(system->Start(Kind::CAN, nullptr));
+  adapter.StartStreaming(20);
+  ASSERT_TRUE(WaitUntil([&] { return system->GetWheelGauge(3)->GetConnState() == eConnState::Connected; }));
+  system.reset();  // data keeps arriving at the port meanwhile
+  RunEventsFor(600);
+}
+
 TEST_F(GaugeSystemCanStartTest, AFailedOpeningTouchesNoGauge) {
   auto system = Load(InsertSystem("Gone", {"00:18:DA:00:00:01", "", "", ""}, dir.filePath("missing-port"), 44));
   WheelGaugeClass* gauge = system->GetWheelGauge(0);
@@ -140,6 +149,19 @@ TEST_F(GaugeSystemBluetoothStartTest, StartOpensEveryLinkAndStopClosesThem) {
   // Closed links can be opened again.
   EXPECT_TRUE(system->Start(Kind::Bluetooth, nullptr));
   system->Stop();
+}
+
+TEST_F(GaugeSystemBluetoothStartTest, ARunningSystemCanBeReleased) {
+  bt.Rfcomm.Add(classic);
+  auto system = Load(InsertSystem("Bt", {"00:18:DA:00:00:01", "", "", "00:06:66:00:00:04"}));
+  ASSERT_TRUE(system->Start(Kind::Bluetooth, nullptr));
+  for (int i = 0; i < 3; ++i) Tick(*system);  // the LE set-up is under way
+  system.reset();
+  for (int i = 0; i < 20; ++i) {
+    front.Gauge().StreamRound();
+    clock.AdvanceMs(50);
+    SimBluetooth::Deliver(4);
+  }
 }
 
 TEST_F(GaugeSystemBluetoothStartTest, ALinkThatDoesNotOpenIsPassedOver) {

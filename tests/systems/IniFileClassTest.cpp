@@ -30,9 +30,10 @@ TEST_F(IniFileClassTest, SectionsMergeAndKeysBeforeAnySectionAreDropped) {
       "toe_angle = 12.5\n"
       "[height]\r\n"
       "neg_height_front = 1\r\n"
-      "[caster]\n"
-      "toe_angle=17");  // the last line needs no line end
+      "[Caster]\n"
+      "TOE_ANGLE=17");  // the last line needs no line end; names match in any case
   EXPECT_DOUBLE_EQ(ini.GetAttributeDouble("caster", "toe_angle", 15.0), 17.0);
+  EXPECT_DOUBLE_EQ(ini.GetAttributeDouble("CASTER", "Toe_Angle", 15.0), 17.0);
   EXPECT_TRUE(ini.GetAttributeBool("height", "neg_height_front", false));
   EXPECT_FALSE(ini.HasAttribute("", "toe_angle"));
   EXPECT_FALSE(ini.HasAttribute("height", "toe_angle"));
