@@ -82,7 +82,7 @@ void DrawTyre(QPainter& p, QPointF centre, double width, double length) {
 // centres lie where the overview panel puts its wheel boxes: a square of 0.6
 // of the height, centred, between 0.2 and 0.8 of the height.
 QImage FormulaCar() {
-  const int h = 1228;
+  const int h = 1226;
   const int w = 2048;
   QImage image = Canvas(w, h);
   QPainter p(&image);

@@ -1,9 +1,15 @@
+// QMAlignora: the application object, the message boxes on Qt Widgets, the
+// start window, then the event loop until the last window has closed.
 #include "shell/Alignora.h"
-
-#include <QTextStream>
+#include "shell/QtUserDialogs.h"
+#include "shell/winStart.h"
 
 int main(int argc, char** argv) {
   Alignora app(argc, argv);
-  QTextStream(stdout) << "Alignora " << Alignora::applicationVersion() << '\n';
-  return 0;
+  QtUserDialogs dialogs;
+  SetDialogs(&dialogs);
+  (new winStart)->show();
+  const int exitCode = Alignora::exec();
+  SetDialogs(nullptr);
+  return exitCode;
 }

@@ -1,0 +1,128 @@
+// The main window's start-up: data views, document folder, the settings file
+// "base" and the settings database.
+#include "shell/winMain.h"
+
+#include "gauge/WheelGaugeClass.h"
+#include "overview/ccDataOverview.h"
+#include "platform/UserDialogs.h"
+#include "shell/Alignora.h"
+#include "shell/ProjectResources.h"
+#include "shell/SettingsDatabase.h"
+#include "systems/IniFileClass.h"
+#include "systems/VehicleClass.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr const char* kDatabaseFileName = "data_v2.sqlite";
+
+// The blocks each overview page shows.
+constexpr std::int64_t kAllDataVisibility = 0x3F;
+constexpr std::int64_t kAllDataWithSignalVisibility = 0xBF;
+constexpr std::int64_t kWeightVisibility = 0x1E;
+constexpr std::int64_t kInclinationVisibility = 0x61;
+
+// A guard word of a gauge command, when "base" gives one (decimal or 0x hex).
+std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key) {
+  const QString section = QStringLiteral("gauge");
+  if (!ini.HasAttribute(section, QLatin1String(key))) return std::nullopt;
+  bool ok = false;
+  const uint word = ini.GetAttributeStr(section, QLatin1String(key), QString()).trimmed().toUInt(&ok, 0);
+  return ok ? std::optional<std::uint32_t>(word) : std::nullopt;
+}
+
+}  // namespace
+
+void winMain::Startup() {
+  DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_};
+  ccAllDataOverview_->SetVisibility(kAllDataVisibility);
+  ccWeightDataOverview_->SetVisibility(kWeightVisibility);
+  ccInclinationDataOverview_->SetVisibility(kInclinationVisibility);
+
+  CreateDocumentFolder();
+
+  const QFileInfo settings(QDir(Alignora::ResourcesFolder()).filePath(QStringLiteral("base")));
+  if (settings.exists() && settings.isReadable()) {
+    IniFileClass ini;
+    if (ini.Open(settings.filePath())) LoadConfigFromIniFile(&ini);
+  }
+  if (ShowSignalStrength) ccAllDataOverview_->SetVisibility(kAllDataWithSignalVisibility);
+
+  // Without its database the window has closed itself; nothing more is done.
+  if (!OpenDatabase()) return;
+  UpdateVehicleList();
+  UpdateSystemList();
+  UpdateGUIEnableState();
+  if (GaugeSystems.empty()) Dialogs().ShowMessage(kMsgPleaseConfigureGaugeSystems());
+}
+
+// Documents/QMVeltrano/QMAlignor with its "car_images"; what exists stays.
+void winMain::CreateDocumentFolder() {
+  QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  DocFolder = documents.filePath(QStringLiteral("QMVeltrano/QMAlignor"));
+  IconFolder = QDir(DocFolder).filePath(QStringLiteral("car_images"));
+  QDir().mkpath(IconFolder);
+}
+
+void winMain::LoadConfigFromIniFile(const IniFileClass* ini) {
+  if (!ini) return;
+  CasterToeAngle = ini->GetAttributeDouble(QStringLiteral("caster"), QStringLiteral("toe_angle"), 15.0);
+  NegativeHeightMeasurementFront =
+      ini->GetAttributeBool(QStringLiteral("height"), QStringLiteral("neg_height_front"), false);
+  NegativeHeightMeasurementRear =
+      ini->GetAttributeBool(QStringLiteral("height"), QStringLiteral("neg_height_rear"), false);
+  ShowSignalStrength = ini->GetAttributeBool(QStringLiteral("radio"), QStringLiteral("show_signal_strength"), false);
+  WheelGaugeClass::SetGuardWords(GuardWord(*ini, "GuardDelLinkKeys"), GuardWord(*ini, "GuardBootActivate"));
+}
+
+// Opens "data_v2.sqlite", building it first when it is missing. False (with
+// the message shown and the window closed) when there is no usable database.
+bool winMain::OpenDatabase() {
+  const QString path = QDir(DocFolder).filePath(QLatin1String(kDatabaseFileName));
+  if (!QFileInfo::exists(path) && !CreateDatabase(path)) {
+    Dialogs().ShowMessage(kErrFailedToCreateDatabase());
+    CloseWindow();
+  }
+  DB = OpenSettingsDatabase(path);
+  if (!DB) {
+    Dialogs().ShowMessage(kErrFailedToOpenDatabase());
+    CloseWindow();
+  }
+  if (Closed) DB.reset();
+  return !Closed;
+}
+
+bool winMain::CreateDatabase(const QString& path) {
+  return CreateSettingsDatabase(path, database_schema(), database_defaultdata());
+}
+
+// The vehicle's own picture, then "default_car.png", both only from
+// "car_images".
+QStringList winMain::VehiclePictureCandidates(const VehicleClass& vehicle) const {
+  const QDir folder(IconFolder);
+  QStringList candidates;
+  // A name that could step out of "car_images" names no picture of its own.
+  const QString& name = vehicle.Name;
+  if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+      !name.contains(QChar(0))) {
+    candidates << folder.filePath(name + QStringLiteral(".png"));
+  }
+  candidates << folder.filePath(QStringLiteral("default_car.png"));
+  return candidates;
+}
+
+void winMain::SelectVehicle(const std::shared_ptr<VehicleClass>& vehicle) {
+  ActiveVehicle = vehicle;
+  if (!vehicle) return;
+  QImage picture;
+  for (const QString& path : VehiclePictureCandidates(*vehicle)) {
+    // A file that is there but no picture counts as not there.
+    if (QFileInfo(path).isFile() && picture.load(path)) break;
+  }
+  if (picture.isNull() && formula_QM_2048()) picture = *formula_QM_2048();
+  VehiclePicture = picture;
+  for (IDataView* view : DataViews) view->SetBackgroundPicture(VehiclePicture);
+}

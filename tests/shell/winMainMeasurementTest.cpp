@@ -1,0 +1,339 @@
+#include "ShellTestSupport.h"
+
+#include "SimCanAdapter.h"
+#include "TestSupport.h"
+#include "gauge/WheelGaugeClass.h"
+#include "overview/IDataView.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using eConnType = GaugeSystemClass::eConnType;
+
+QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList LogLines(winMain& window) {
+  return window.tfLog()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString Quoted(const QStringList& cells) {
+  QStringList quoted;
+  for (const QString& cell : cells) quoted << QLatin1Char('"') + cell + QLatin1Char('"');
+  return quoted.join(QLatin1Char(','));
+}
+
+// A main window whose gauge system "Sim" reaches the simulated CAN adapter,
+// with the vehicle "Car" (camber offsets 0.5, -0.3, 0.0, 0.1). The timers are
+// stopped: the tests tick by hand.
+class CanMeasurement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(adapter.Open());
+    ExecuteOnDatabase(
+        QStringLiteral("DELETE FROM systems; DELETE FROM vehicle_config; DELETE FROM vehicles;"
+                       "INSERT INTO vehicles (name, icon) VALUES ('Car', '');"
+                       "INSERT INTO vehicle_config (vehicleID, position, type, value) SELECT id, p, 8, v FROM vehicles,"
+                       " (SELECT 0 AS p, 0.5 AS v UNION ALL SELECT 1, -0.3 UNION ALL SELECT 2, 0.0"
+                       "  UNION ALL SELECT 3, 0.1);"
+                       "INSERT INTO systems (name, can_interface, can_id) VALUES ('Sim', '%1', 0),"
+                       " ('LE', '', 0), ('Plain', '', 0), ('Gone', '/dev/alignora-no-such-port', 0);"
+                       "UPDATE systems SET gauge_0 = '00:18:DA:00:00:01' WHERE name = 'LE';")
+            .arg(adapter.PortName()));
+  }
+  void TearDown() override { window.reset(); }
+
+  void Open() {
+    window = std::make_unique<MainWindowGuard>();
+    ASSERT_TRUE(Window().IsOpen());
+    Window().GUIUpdateTimer()->stop();
+    Window().DebugLogTimer()->stop();
+  }
+  winMain& Window() { return *window->get(); }
+  std::shared_ptr<GaugeSystemClass> System(const char* name) {
+    for (const auto& system : Window().GetGaugeSystems()) {
+      if (system->Name == QLatin1String(name)) return system;
+    }
+    ADD_FAILURE() << "no system " << name;
+    return nullptr;
+  }
+  void Start() {
+    Window().pmSystems()->setCurrentIndex(Window().pmSystems()->findText(QStringLiteral("Sim")));
+    Window().pbStartSystemCAN()->click();
+    ASSERT_TRUE(Window().GetActiveGaugeSystem()) << dialogs.Messages.join(' ').toStdString();
+  }
+  void Ticks(int count) {
+    for (int i = 0; i < count; ++i) Window().GUIUpdateTimer_Action();
+  }
+
+  SimCanAdapter adapter;
+  RecordingDialogs dialogs;
+  std::unique_ptr<MainWindowGuard> window;
+};
+
+TEST_F(CanMeasurement, StartPreparesTheWindowForTheMeasurement) {
+  Open();
+  Window().LogMessage(QStringLiteral("before the start"));
+  Start();
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+  const QStringList lines = LogLines(Window());
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": winMain.winMain: Toe-angle for caster measurement: 15")))
+      << lines[0].toStdString();
+
+  const QString log = Window().GetDebugLogPath();
+  EXPECT_TRUE(QFileInfo(log).fileName().contains(QRegularExpression(QStringLiteral("^log_\\d{8}_\\d{4}\\.csv$"))))
+      << log.toStdString();
+  EXPECT_EQ(QFileInfo(log).path(), DocumentFolder());
+  EXPECT_EQ(ReadLines(log), QStringList{Quoted(winMain::DebugLogColumns())});
+  ASSERT_EQ(winMain::DebugLogColumns().size(), 21);
+  EXPECT_EQ(winMain::DebugLogColumns()[16], "BT Status hr");
+
+  EXPECT_FALSE(Window().pmSystems()->isEnabled());
+  EXPECT_FALSE(Window().pbStartSystemCAN()->isEnabled());
+  for (QWidget* control : std::initializer_list<QWidget*>{Window().pbStopSystem(), Window().pbSaveSetup(),
+                                                          Window().gpTara(), Window().gpLaser(),
+                                                          Window().gpLaserTri(), Window().pbFullscreen()}) {
+    EXPECT_TRUE(control->isEnabled());
+  }
+  const double offsets[] = {0.5, -0.3, 0.0, 0.1};
+  for (int position = 0; position < 4; ++position) {
+    const WheelGaugeClass* gauge = Window().GetActiveGaugeSystem()->GetWheelGauge(position);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_DOUBLE_EQ(gauge->InclDeflCorrCalc(250.0), offsets[position]) << position;
+  }
+}
+
+TEST_F(CanMeasurement, ARefusedStartShowsItsOneReasonAndChangesNothing) {
+  Open();
+  const struct {
+    const char* system;
+    eConnType type;
+    const char* message;
+  } cases[] = {
+      {"Sim", eConnType::Bluetooth, "Error: This system is not configured to use BT"},
+      // No Bluetooth gauge and no radio: the configuration is named.
+      {"Plain", eConnType::Bluetooth, "Error: This system is not configured to use BT"},
+      {"LE", eConnType::Bluetooth, "Error: Bluetooth is not activated on this device."},
+      {"LE", eConnType::CAN, "Error: This system is not configured to use CAN"},
+      {"Gone", eConnType::CAN, "Error: Failed opening connection"},
+  };
+  Window().LogMessage(QStringLiteral("kept"));
+  for (const auto& c : cases) {
+    dialogs.Messages.clear();
+    Window().StartMeasurement(System(c.system), c.type);
+    EXPECT_EQ(dialogs.Messages, QStringList{QLatin1String(c.message)}) << c.system;
+    EXPECT_FALSE(Window().GetActiveGaugeSystem()) << c.system;
+  }
+  EXPECT_EQ(LogLines(Window()), QStringList{"kept"});
+  EXPECT_TRUE(Window().GetDebugLogPath().isEmpty());
+}
+
+TEST_F(CanMeasurement, TheSteeringAngleIsLimitedAtTheStart) {
+  for (const auto& [text, angle] : {std::pair{"40", "30"}, std::pair{"2", "5"}, std::pair{"12.5", "12.5"}}) {
+    ScopedSettingsFile settings(QStringLiteral("[caster]\ntoe_angle = %1\n").arg(QLatin1String(text)));
+    Open();
+    Start();
+    EXPECT_EQ(Window().GetCasterToeAngle(), QString::fromLatin1(angle).toDouble());
+    EXPECT_TRUE(LogLines(Window()).value(0).endsWith(QStringLiteral("measurement: ") + QLatin1String(angle)))
+        << text;
+    window.reset();
+  }
+}
+
+TEST_F(CanMeasurement, DebugLogRowsAndASecondLogInTheSameMinute) {
+  ManualClock clock;
+  ScopedClock scoped(clock);
+  Open();
+  Start();
+  const QString first = Window().GetDebugLogPath();
+  clock.AdvanceMs(12700);
+  Window().DebugLogTimer_Action();
+  const QStringList rows = ReadLines(first);
+  ASSERT_EQ(rows.size(), 2);
+  // Nothing was received: every gauge shows its link state and zeros.
+  const QStringList cells = rows[1].mid(1, rows[1].size() - 2).split(QStringLiteral("\",\""));
+  ASSERT_EQ(cells.size(), 21);
+  EXPECT_EQ(cells[0], "12");
+  for (int position = 0; position < 4; ++position) {
+    const int state = cells[1 + 5 * position].toInt();
+    EXPECT_TRUE(state >= 0 && state <= 7) << position;
+    for (int cell = 2; cell <= 5; ++cell) EXPECT_EQ(cells[5 * position + cell], "0") << position << cell;
+  }
+
+  Window().pbStopSystem()->click();
+  EXPECT_TRUE(Window().GetDebugLogPath().isEmpty());
+  Window().DebugLogTimer_Action();  // after the stop nothing is written
+  Start();
+  const QString second = Window().GetDebugLogPath();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second.endsWith(QFileInfo(first).completeBaseName() + QStringLiteral("_2.csv")))
+      << second.toStdString();
+  EXPECT_EQ(ReadLines(first), rows);
+  EXPECT_EQ(ReadLines(second).size(), 1);
+}
+
+TEST_F(CanMeasurement, ARowThatCannotBeWrittenEndsTheDebugLogNotTheMeasurement) {
+  Open();
+  Start();
+  const QString log = Window().GetDebugLogPath();
+  // The file may grow no further: the next write fails as on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit limit = previous;
+  limit.rlim_cur = static_cast<rlim_t>(QFileInfo(log).size());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  Window().DebugLogTimer_Action();
+  Window().DebugLogTimer_Action();
+  setrlimit(RLIMIT_FSIZE, &previous);
+
+  EXPECT_TRUE(Window().GetActiveGaugeSystem());
+  EXPECT_TRUE(Window().GetDebugLogPath().isEmpty());
+  const QStringList lines = LogLines(Window()).filter(QStringLiteral("Debug log"));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(log));
+  EXPECT_EQ(ReadLines(log).size(), 1);  // the header stays whole
+}
+
+TEST_F(CanMeasurement, PeriodicChecksComeOnEvery102ndTickOfAMeasurement) {
+  Open();
+  Ticks(5);  // idle: nothing counts
+  EXPECT_EQ(Window().GetGUITimerCounter(), 0);
+  adapter.Gauge(1).SetStreamToe(true);
+  Start();
+  WheelGaugeClass* gauge = Window().GetActiveGaugeSystem()->GetWheelGauge(1);
+  ASSERT_TRUE(WaitUntil([&] {
+    adapter.Gauge(1).StreamRound();
+    RunEventsFor(20);
+    return gauge->ToeIsSensorConnected();
+  }));
+  Ticks(101);
+  EXPECT_FALSE(Window().gpLaser()->isVisible());
+  Ticks(1);
+  EXPECT_TRUE(Window().gpLaser()->isVisible());
+  EXPECT_FALSE(Window().gpLaserTri()->isVisible());
+  EXPECT_EQ(Window().GetGUITimerCounter(), 0);
+
+  // The count goes on across a stop and the next start.
+  Ticks(50);
+  Window().pbStopSystem()->click();
+  EXPECT_TRUE(Window().gpLaser()->isVisible());  // kept, but disabled
+  EXPECT_FALSE(Window().gpLaser()->isEnabled());
+  Ticks(10);
+  Start();
+  EXPECT_EQ(Window().GetGUITimerCounter(), 50);
+  Ticks(52);
+  EXPECT_EQ(Window().GetGUITimerCounter(), 0);
+}
+
+// A view that, on its first refresh, opens a nested event loop with the
+// display timer running (as a modal box of a periodic check does) and asks
+// for ticks from inside it.
+class NestingView final : public IDataView {
+ public:
+  explicit NestingView(winMain& window) : window_(window) {}
+  void ClearGUI() override {}
+  void SetBackgroundPicture(const QImage&) override {}
+  void UpdateMeasuredData() override {
+    ++calls;
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (calls == 1) {
+      window_.GUIUpdateTimer_Action();
+      QEventLoop loop;
+      QTimer::singleShot(300, &loop, &QEventLoop::quit);
+      loop.exec();
+      window_.GUIUpdateTimer_Action();
+    }
+    --depth;
+  }
+  void UpdateGaugeStatus() override {}
+  void SetAssocGaugeSystem(std::shared_ptr<GaugeSystemClass>) override {}
+
+  int calls = 0;
+  int depth = 0;
+  int deepest = 0;
+
+ private:
+  winMain& window_;
+};
+
+TEST_F(CanMeasurement, TheTickNeverRunsInsideItself) {
+  Open();
+  Start();
+  NestingView view(Window());
+  Window().AddDataView(&view);
+  Window().GUIUpdateTimer()->start();
+  EXPECT_TRUE(WaitUntil([&] { return view.calls >= 3; }));
+  Window().GUIUpdateTimer()->stop();
+  Window().RemoveDataView(&view);
+  EXPECT_EQ(view.deepest, 1);
+  EXPECT_EQ(Window().GetGUITimerCounter(), view.calls);  // one count per tick that ran
+}
+
+TEST_F(CanMeasurement, ZeroAdjustAndLasersActOnTheRunningSystem) {
+  Open();
+  // Idle: the buttons' handlers do nothing.
+  Window().pbTaraSet_Action();
+  Window().pbToeLaserOn_Action();
+  adapter.StartStreaming(50);
+  Start();
+  GaugeSystemClass& system = *Window().GetActiveGaugeSystem();
+  ASSERT_TRUE(WaitUntil([&] {
+    for (int position = 0; position < 4; ++position) {
+      const WheelGaugeClass* gauge = system.GetWheelGauge(position);
+      if (gauge->GetConnState() != eConnState::Connected || gauge->Scale_Weight != 250.0) return false;
+    }
+    return true;
+  }));
+  Window().pbTaraSet_Action();
+  EXPECT_EQ(system.GetWheelGauge(2)->Scale_Tara(), 250.0);
+  Window().pbTaraClear_Action();
+  EXPECT_EQ(system.GetWheelGauge(2)->Scale_Tara(), 0.0);
+
+  Window().pbToeLaserOn_Action();
+  Window().pbTriLaserOff_Action();
+  EXPECT_TRUE(WaitUntil([&] {
+    return adapter.Gauge(3).Values().ToeControl == 1 && adapter.Gauge(3).CommandCount(0x9E) == 1;
+  }));
+}
+
+TEST_F(CanMeasurement, ClosingTheWindowStopsTheMeasurementWithoutWaiting) {
+  ManualClock clock;  // time stands still: nothing can wait for it
+  ScopedClock scoped(clock);
+  Open();
+  Window().pbStopSystem()->click();  // stop while idle only refreshes the controls
+  EXPECT_TRUE(Window().pbStartSystemCAN()->isEnabled());
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return !adapter.HeartbeatTimesMs().empty(); }));
+  QPointer<winMain> closing(window->get());
+  closing->close();
+  EXPECT_FALSE(closing->GetActiveGaugeSystem());
+  EXPECT_EQ(closing->GetDB(), nullptr);
+  const std::size_t heartbeats = adapter.HeartbeatTimesMs().size();
+  RunEventsFor(1200);
+  EXPECT_EQ(adapter.HeartbeatTimesMs().size(), heartbeats);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "ShellTestSupport.h"
+
+#include "overview/ccDataOverview.h"
+#include "platform/SQLiteConnection.h"
+#include "shell/ProjectResources.h"
+#include "shell/SettingsDatabase.h"
+#include "systems/VehicleClass.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Rows(QComboBox* popup) {
+  QStringList rows;
+  for (int i = 0; i < popup->count(); ++i) rows << popup->itemText(i);
+  return rows;
+}
+
+TEST(MainWindowStartup, FirstRunBuildsFoldersAndDatabase) {
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  ASSERT_TRUE(window->IsOpen());
+  EXPECT_EQ(window->GetDocFolder(), DocumentFolder());
+  EXPECT_EQ(window->GetIconFolder(), IconFolder());
+  EXPECT_TRUE(QFileInfo(IconFolder()).isDir());
+  EXPECT_EQ(QDir(DocumentFolder()).entryList(QDir::Files), QStringList{"data_v2.sqlite"});
+  ASSERT_TRUE(window->GetDB() && window->GetDB()->IsOpen());
+
+  // The lists show the default rows with the first of each chosen.
+  EXPECT_EQ(Rows(window->pmSystems()), QStringList{"Formel QM"});
+  EXPECT_EQ(Rows(window->pmVehicles()), QStringList{"Formel QM"});
+  EXPECT_EQ(window->pmSystems()->currentIndex(), 0);
+  ASSERT_TRUE(window->GetActiveVehicle());
+  EXPECT_EQ(window->GetActiveVehicle()->Name, "Formel QM");
+  EXPECT_EQ(window->GetActiveVehicle()->WheelBase, 2500.0);
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+  auto keys = window->GetDB()->Prepare(QStringLiteral("PRAGMA foreign_keys"));
+  ASSERT_TRUE(keys && keys->Step());
+  EXPECT_EQ(keys->IntegerColumn(QStringLiteral("foreign_keys")), 1);
+}
+
+TEST(MainWindowStartup, ALaterStartOpensTheStoredDatabase) {
+  ExecuteOnDatabase(QStringLiteral("INSERT INTO systems (name, can_interface) VALUES ('Garage', '/dev/ttyUSB0');"
+                                   "INSERT INTO vehicles (name, icon) VALUES ('Kart', '')"));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  EXPECT_EQ(Rows(window->pmSystems()), QStringList({"Formel QM", "Garage"}));
+  EXPECT_EQ(Rows(window->pmVehicles()), QStringList({"Formel QM", "Kart"}));
+}
+
+TEST(MainWindowStartup, OnlyMissingFoldersAreMade) {
+  ExecuteOnDatabase(QStringLiteral("INSERT INTO vehicles (name, icon) VALUES ('Marker', '')"));
+  ASSERT_FALSE(QFileInfo::exists(IconFolder()));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  EXPECT_TRUE(QFileInfo(IconFolder()).isDir());
+  EXPECT_TRUE(Rows(window->pmVehicles()).contains("Marker"));
+}
+
+struct SettingsCase {
+  const char* text;  // the settings file; nullptr for none
+  double toeAngle;
+  bool negFront;
+  bool negRear;
+  bool signal;
+  std::int64_t allDataMask;
+};
+
+class SettingsFile : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsFile, KeysAsRead) {
+  const SettingsCase& c = GetParam();
+  std::unique_ptr<ScopedSettingsFile> settings;
+  if (c.text) settings = std::make_unique<ScopedSettingsFile>(QString::fromUtf8(c.text));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  EXPECT_EQ(window->GetCasterToeAngle(), c.toeAngle);
+  EXPECT_EQ(window->GetNegativeHeightMeasurementFront(), c.negFront);
+  EXPECT_EQ(window->GetNegativeHeightMeasurementRear(), c.negRear);
+  EXPECT_EQ(window->GetShowSignalStrength(), c.signal);
+  EXPECT_EQ(window->ccAllDataOverview()->DataVisibility, c.allDataMask);
+  EXPECT_EQ(window->ccWeightDataOverview()->DataVisibility, 0x1E);
+  EXPECT_EQ(window->ccInclinationDataOverview()->DataVisibility, 0x61);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsFile,
+    ::testing::Values(SettingsCase{nullptr, 15.0, false, false, false, 0x3F},
+                      SettingsCase{"[caster]\ntoe_angle = 20\n", 20.0, false, false, false, 0x3F},
+                      // Limited only when a measurement starts.
+                      SettingsCase{"[caster]\ntoe_angle = 45\n", 45.0, false, false, false, 0x3F},
+                      SettingsCase{"[radio]\nshow_signal_strength = 1\n", 15.0, false, false, true, 0xBF},
+                      SettingsCase{"[radio]\nshow_signal_strength = true\n", 15.0, false, false, false, 0x3F},
+                      SettingsCase{"[height]\nneg_height_front = 1\nneg_height_rear = 1\n", 15.0, true, true, false,
+                                   0x3F},
+                      SettingsCase{"garbage\n[caster]\ntoe_angle = abc\n", 0.0, false, false, false, 0x3F}));
+
+TEST(MainWindowStartup, ADatabaseThatCannotBeBuiltEndsTheWindow) {
+  // A file where the document folder should be: nothing can be created in it.
+  QDir().mkpath(QFileInfo(DocumentFolder()).path());
+  QFile blocker(DocumentFolder());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(dialogs.Messages,
+            QStringList({"Error: Failed to create database file", "Error: Failed opening database file"}));
+  EXPECT_EQ(window->GetDB(), nullptr);
+}
+
+TEST(MainWindowStartup, ADatabaseThatCannotBeOpenedEndsTheWindowAndStaysAsItWas) {
+  QDir().mkpath(DocumentFolder());
+  const QByteArray garbage(8192, '\x5a');
+  QFile file(DatabasePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(garbage);
+  file.close();
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  EXPECT_FALSE(window->IsOpen());
+  EXPECT_EQ(dialogs.Messages, QStringList{"Error: Failed opening database file"});
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), garbage);
+}
+
+}  // namespace
