@@ -77,6 +77,9 @@ class QtLEWatcher final : public QObject, public ILEWatcherImpl {
     connect(agent_, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
             [this](QBluetoothDeviceDiscoveryAgent::Error error) { Ended(StopReason(error)); });
     connect(agent_, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] { Ended(LEKit::kErrorSuccess); });
+    // A start that came while the agent was still cancelling did nothing;
+    // the late cancel marks the watcher stopped, so the link starts it again.
+    connect(agent_, &QBluetoothDeviceDiscoveryAgent::canceled, this, [this] { Ended(LEKit::kErrorSuccess); });
     connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
             [this](const QBluetoothDeviceInfo& info) { Seen(info); });
     connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
