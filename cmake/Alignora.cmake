@@ -17,8 +17,8 @@ function(alignora_library name)
 endfunction()
 
 # alignora_test(<name> SOURCES ... DEPENDS ... [GUI])
-# One GoogleTest executable; GUI tests get a QApplication on the offscreen
-# platform, the others a QCoreApplication.
+# One GoogleTest executable; GUI tests get a QApplication, the others a
+# QCoreApplication (the test main picks the offscreen platform).
 function(alignora_test name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -34,6 +34,5 @@ function(alignora_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ALIGNORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
