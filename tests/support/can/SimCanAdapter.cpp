@@ -31,10 +31,14 @@ SimCanAdapter::SimCanAdapter(std::uint8_t systemId, QObject* parent) : QObject(p
   connect(&aliveTimer_, &QTimer::timeout, this, &SimCanAdapter::CheckHostAlive);
 }
 
-SimCanAdapter::~SimCanAdapter() { Vanish(); }
+SimCanAdapter::~SimCanAdapter() {
+  Vanish();
+  CloseSlave();
+}
 
 bool SimCanAdapter::Open() {
   if (IsOpen()) return true;
+  CloseSlave();
   char name[128] = {};
   if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
     master_ = slave_ = -1;
@@ -58,16 +62,24 @@ bool SimCanAdapter::Open() {
   return true;
 }
 
+// Closing the master hangs up every holder of the slave. The slave held here
+// closes only with the adapter: until then the terminal's number is not given
+// to a new one, whose opener would find the serial port lock of a program
+// that has not yet noticed the loss of this one.
 void SimCanAdapter::Vanish() {
   StopStreaming();
   aliveTimer_.stop();
   readNotifier_.reset();
   writeNotifier_.reset();
   if (master_ >= 0) ::close(master_);
-  if (slave_ >= 0) ::close(slave_);
-  master_ = slave_ = -1;
+  master_ = -1;
   pending_.Clear();
   rx_.Clear();
+}
+
+void SimCanAdapter::CloseSlave() {
+  if (slave_ >= 0) ::close(slave_);
+  slave_ = -1;
 }
 
 void SimCanAdapter::StartStreaming(int intervalMs) {

@@ -43,7 +43,7 @@ class SimCanAdapter : public QObject {
   bool IsOpen() const { return master_ >= 0; }
   // The path the program opens, such as /dev/pts/3.
   QString PortName() const { return portName_; }
-  // Closes both ends: the program's port sees the device go away.
+  // Closes the adapter's end: the program's port sees the device go away.
   void Vanish();
 
   SimGauge& Gauge(int position) { return *gauges_.at(static_cast<std::size_t>(position)); }
@@ -95,6 +95,7 @@ class SimCanAdapter : public QObject {
   void OnPayload(const ByteBuffer& payload);
   void Write(const ByteBuffer& bytes);
   void CheckHostAlive();
+  void CloseSlave();
   double NowMs() const;
 
   std::uint8_t systemId_;
