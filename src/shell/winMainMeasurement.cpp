@@ -30,9 +30,9 @@ namespace {
 constexpr std::int64_t kPeriodicTick = 100;
 
 // The full-screen copy's colours: background, text background, text.
-constexpr QRgb kFullscreenBackground = 0x404040;
-constexpr QRgb kFullscreenTextBackground = 0x606060;
-constexpr QRgb kFullscreenText = 0xFFFFFF;
+constexpr Color kFullscreenBackground = 0x404040;
+constexpr Color kFullscreenTextBackground = 0x606060;
+constexpr Color kFullscreenText = 0xFFFFFF;
 
 const char* const kPositionShortNames[] = {"vl", "vr", "hl", "hr"};
 
@@ -261,7 +261,7 @@ void winMain::EnableFullscreenMode() {
   if (tab < 0 || tab >= static_cast<int>(std::size(sources))) return;
 
   auto* copy = new ccDataOverview;
-  copy->ImportSettings(sources[tab]);
+  copy->ImportSettings(*sources[tab]);
   copy->SetColors(kFullscreenBackground, kFullscreenTextBackground, kFullscreenText);
   copy->SetFullscreen(true);
   winFull window(this);

@@ -84,9 +84,9 @@ TEST_P(SettingsFile, KeysAsRead) {
   EXPECT_EQ(window->GetNegativeHeightMeasurementFront(), c.negFront);
   EXPECT_EQ(window->GetNegativeHeightMeasurementRear(), c.negRear);
   EXPECT_EQ(window->GetShowSignalStrength(), c.signal);
-  EXPECT_EQ(window->ccAllDataOverview()->DataVisibility, c.allDataMask);
-  EXPECT_EQ(window->ccWeightDataOverview()->DataVisibility, 0x1E);
-  EXPECT_EQ(window->ccInclinationDataOverview()->DataVisibility, 0x61);
+  EXPECT_EQ(window->ccAllDataOverview()->GetDataVisibility(), c.allDataMask);
+  EXPECT_EQ(window->ccWeightDataOverview()->GetDataVisibility(), 0x1E);
+  EXPECT_EQ(window->ccInclinationDataOverview()->GetDataVisibility(), 0x61);
 }
 
 INSTANTIATE_TEST_SUITE_P(
