@@ -28,8 +28,6 @@ class CanMapperClass : public IDataConnection {
   // The adapter opened: the next message counts as the first.
   void OnConnectionOpened();
 
-  qint64 GetPosition() const { return Position; }
-
  protected:
   static constexpr double kSilenceSeconds = 5.0;
 
