@@ -3,6 +3,8 @@
 #include "connections/CanMapperClass.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::uint8_t kHeartbeat = 0x01;
 constexpr std::uint8_t kVersion = 0x02;
@@ -50,8 +52,12 @@ void CanConnClass::AddMessageListener(CanMapperClass* mapper, qint64 position) {
 void CanConnClass::QueueFrame(const ByteBuffer& frame, qint64 position) {
   ++FrameCountTX;
   if (frame.IsEmpty() || frame.Size() > kMaxGaugeMessage) throw IOException();
-  ByteBuffer payload{kCanMessage, SystemID, static_cast<std::uint8_t>(position & 0xFF)};
-  payload.Append(frame);
+  ByteBuffer payload(kCanHeader + frame.Size());
+  std::uint8_t* out = payload.Data();
+  out[0] = kCanMessage;
+  out[1] = SystemID;
+  out[2] = static_cast<std::uint8_t>(position & 0xFF);
+  std::copy_n(frame.Data(), frame.Size(), out + kCanHeader);
   SendFrame(payload);
 }
 
