@@ -6,13 +6,43 @@
 #include <QPainter>
 #include <QPen>
 
+#include <QWidget>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
 QColor ToQColor(Color color) { return QColor::fromRgb(static_cast<QRgb>(color | 0xFF000000u)); }
+
+// A picture scaled to a size, as smoothly as it is shown on the panels; the
+// few most recent are kept, since the same background is drawn at the same
+// size on every paint.
+const QImage& ScaledPicture(const QImage& picture, int width, int height) {
+  struct Entry {
+    qint64 key;
+    QSize size;
+    QImage scaled;
+  };
+  static std::vector<Entry> recent;
+  constexpr std::size_t kKept = 4;
+  const QSize size(width, height);
+  auto found = std::find_if(recent.begin(), recent.end(),
+                            [&](const Entry& e) { return e.key == picture.cacheKey() && e.size == size; });
+  if (found == recent.end()) {
+    if (recent.size() == kKept) recent.pop_back();
+    QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    found = recent.insert(recent.begin(), Entry{picture.cacheKey(), size, std::move(scaled)});
+  } else if (found != recent.begin()) {
+    std::rotate(recent.begin(), found, found + 1);
+    found = recent.begin();
+  }
+  return found->scaled;
+}
 
 // A font whose line height stopped growing would otherwise keep the loop
 // going for ever; real fonts reach the limit long before this.
@@ -101,7 +131,17 @@ double QPainterGraphics::TextAscent() { return HasText() ? Metrics().ascent() : 
 void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, double width, double height,
                                    double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
   if (picture.isNull() || width <= 0 || height <= 0) return;
-  painter_.drawImage(QRectF(x, y, width, height), picture, QRectF(sourceX, sourceY, sourceWidth, sourceHeight));
+  const QRectF source(sourceX, sourceY, sourceWidth, sourceHeight);
+  const bool whole = source == QRectF(picture.rect());
+  const bool scaled = width != sourceWidth || height != sourceHeight;
+  // Scaling a large picture on every paint would cost more than the rest of
+  // the paint together; a whole picture is scaled once per size.
+  if (whole && scaled && width == std::trunc(width) && height == std::trunc(height) && width <= QWIDGETSIZE_MAX &&
+      height <= QWIDGETSIZE_MAX) {
+    painter_.drawImage(QPointF(x, y), ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height)));
+    return;
+  }
+  painter_.drawImage(QRectF(x, y, width, height), picture, source);
 }
 
 Color QPainterGraphics::Pixel(int x, int y) const {

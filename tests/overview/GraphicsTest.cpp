@@ -63,4 +63,26 @@ TEST(GraphicsTest, PainterDrawsFramesInsideTheirRectangleAndNoTextAtSizeZero) {
   for (int x = 0; x < 5; ++x) EXPECT_EQ(image.pixel(x, 16) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(GraphicsTest, PainterScalesWholePicturesIntoTheirRectangle) {
+  QImage picture(4, 2, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  for (int y = 0; y < 2; ++y) picture.setPixel(3, y, qRgb(0, 0, 255));
+  QImage image(30, 20, QImage::Format_RGB32);
+  for (int round = 0; round < 2; ++round) {
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      QPainterGraphics g(painter, 30, 20);
+      g.DrawPicture(picture, 10, 10, 16, 8, 0, 0, 4, 2);
+    }
+    EXPECT_EQ(image.pixel(11, 11) & 0xFFFFFF, round == 0 ? 0xFF0000u : 0x00FF00u);
+    EXPECT_EQ(image.pixel(25, 17) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.pixel(9, 9) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(26, 18) & 0xFFFFFF, 0xFFFFFFu);
+    // A changed picture is drawn as it is now, not as it was scaled before.
+    for (int x = 0; x < 3; ++x)
+      for (int y = 0; y < 2; ++y) picture.setPixel(x, y, qRgb(0, 255, 0));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+// The cost of one refresh of an overview panel at the reference size of 835
+// by 500: its update from the gauge system and the repaint of the whole
+// picture into its back buffer, as a share of the 50 ms display period.
+#include "overview/Graphics.h"
+#include "overview/SoftGuiSurface.h"
+#include "overview/ccDataOverview.h"
+#include "shell/ProjectResources.h"
+
+#include "OverviewTestSystem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void Report(benchmark::State& state, qint64 nanoseconds) {
+  const double each = static_cast<double>(nanoseconds) / static_cast<double>(state.iterations());
+  state.counters["refresh_us"] = each / 1000.0;
+  state.counters["share_of_50ms_pct"] = 100.0 * each / 50.0e6;
+}
+
+void BM_OverviewRefresh(benchmark::State& state) {
+  OverviewTestSystem rig(QStringLiteral("Formel QM"));  // every block has values
+  for (int p = 0; p < 4; ++p) {
+    rig.SetStatus(p, 2500, p % 2 == 0 ? 0 : 2);
+    rig.SetRSSI(p, -60);
+  }
+  ccDataOverview panel;
+  panel.resize(835, 500);
+  panel.SetVisibility(state.range(0));
+  if (const QImage* car = formula_QM_2048()) panel.SetBackgroundPicture(*car);
+  panel.SetAssocGaugeSystem(rig.System);
+  QImage screen(835, 500, QImage::Format_RGB32);
+  panel.cvMainDisplay()->render(&screen);  // the first paint makes the back buffer
+
+  QElapsedTimer clock;
+  qint64 nanoseconds = 0;
+  for (auto _ : state) {
+    clock.start();
+    panel.UpdateMeasuredData();
+    panel.cvMainDisplay()->render(&screen);
+    nanoseconds += clock.nsecsElapsed();
+  }
+  Report(state, nanoseconds);
+}
+// The main window's three masks: all data with signal strength, weight and
+// ride height, camber and toe.
+BENCHMARK(BM_OverviewRefresh)->Arg(0xBF)->Arg(0x1E)->Arg(0x61)->Unit(benchmark::kMicrosecond);
+
+// What fitting the box text size by stepping costs when it is not remembered.
+void BM_TextSizeStepping(benchmark::State& state) {
+  QImage image(835, 500, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QElapsedTimer clock;
+  qint64 nanoseconds = 0;
+  for (auto _ : state) {
+    clock.start();
+    QPainterGraphics g(painter, 835, 500);
+    g.Graphics::FitTextSize(0.75 * 35);
+    benchmark::DoNotOptimize(g.TextSize());
+    nanoseconds += clock.nsecsElapsed();
+  }
+  Report(state, nanoseconds);
+}
+BENCHMARK(BM_TextSizeStepping)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
