@@ -25,12 +25,13 @@ constexpr std::int64_t kAllDataWithSignalVisibility = 0xBF;
 constexpr std::int64_t kWeightVisibility = 0x1E;
 constexpr std::int64_t kInclinationVisibility = 0x61;
 
-// A guard word of a gauge command, when "base" gives one (decimal or 0x hex).
+// A guard word of a gauge command, when "base" gives one: decimal, or
+// hexadecimal after "0x".
 std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key) {
-  const QString section = QStringLiteral("gauge");
-  if (!ini.HasAttribute(section, QLatin1String(key))) return std::nullopt;
+  const QString text = ini.GetAttributeStr(QStringLiteral("gauge"), QLatin1String(key), QString()).trimmed();
   bool ok = false;
-  const uint word = ini.GetAttributeStr(section, QLatin1String(key), QString()).trimmed().toUInt(&ok, 0);
+  const bool hex = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
+  const uint word = hex ? text.mid(2).toUInt(&ok, 16) : text.toUInt(&ok, 10);
   return ok ? std::optional<std::uint32_t>(word) : std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/IDataView.h"
+#include "overview/ccDataOverview.h"
+#include "overview/winFull.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -317,6 +321,43 @@ TEST_F(CanMeasurement, ZeroAdjustAndLasersActOnTheRunningSystem) {
   EXPECT_TRUE(WaitUntil([&] {
     return adapter.Gauge(3).Values().ToeControl == 1 && adapter.Gauge(3).CommandCount(0x9E) == 1;
   }));
+}
+
+TEST_F(CanMeasurement, FullScreenShowsADarkCopyOfTheCurrentOverviewPage) {
+  Open();
+  Window().pbFullscreen_Action();  // idle: nothing
+  EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr);
+  Start();
+  const std::vector<IDataView*> views = Window().GetDataViews();
+  for (int tab : {3, 4, 5}) {  // the caster page's copy comes with the caster view
+    Window().tbMainPanel()->setCurrentIndex(tab);
+    Window().pbFullscreen()->click();
+    EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr) << tab;
+    EXPECT_EQ(Window().GetDataViews(), views) << tab;
+  }
+
+  Window().tbMainPanel()->setCurrentIndex(1);
+  bool checked = false;
+  QTimer::singleShot(50, [&] {
+    winFull* full = Window().GetFullscreenChildWindow();
+    ASSERT_NE(full, nullptr);
+    const std::vector<IDataView*> shown = Window().GetDataViews();
+    ASSERT_EQ(shown.size(), views.size() + 1);
+    EXPECT_TRUE(std::equal(views.begin(), views.end(), shown.begin()));
+    auto* copy = dynamic_cast<ccDataOverview*>(shown.back());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(full->GetContainer(), copy);
+    EXPECT_TRUE(copy->IsFullscreen());
+    EXPECT_EQ(copy->GetDataVisibility(), Window().ccWeightDataOverview()->GetDataVisibility());
+    EXPECT_EQ(copy->GetAssocGaugeSystem(), Window().GetActiveGaugeSystem());
+    Ticks(2);  // the display tick refreshes the copy with the others
+    checked = true;
+    QTest::keyClick(full, Qt::Key_Escape);
+  });
+  Window().pbFullscreen()->click();  // returns when full screen has ended
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr);
+  EXPECT_EQ(Window().GetDataViews(), views);
 }
 
 TEST_F(CanMeasurement, ClosingTheWindowStopsTheMeasurementWithoutWaiting) {

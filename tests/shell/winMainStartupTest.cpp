@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "RecordingDataConnection.h"
+#include "gauge/WheelGaugeClass.h"
 #include "overview/ccDataOverview.h"
 #include "platform/SQLiteConnection.h"
 #include "shell/ProjectResources.h"
@@ -100,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"[height]\nneg_height_front = 1\nneg_height_rear = 1\n", 15.0, true, true, false,
                                    0x3F},
                       SettingsCase{"garbage\n[caster]\ntoe_angle = abc\n", 0.0, false, false, false, 0x3F}));
+
+TEST(MainWindowStartup, TheGaugeCommandsGuardWordsComeFromTheSettingsFile) {
+  ScopedSettingsFile settings(
+      QStringLiteral("[gauge]\nGuardDelLinkKeys = 0x12345678\nGuardBootActivate = 3054198966\n"));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  WheelGaugeClass gauge(QStringLiteral("test"), WheelGaugeClass::eSide::Left);
+  RecordingDataConnection link;
+  gauge.ConnectTo(&link);
+  ASSERT_TRUE(gauge.SystemSetDelLinkKeys());
+  ASSERT_TRUE(gauge.SystemBootHCActivate(0));
+  ASSERT_EQ(link.Sent().size(), 2u);
+  EXPECT_EQ(link.Sent()[0].UInt32Value(1), 0x12345678u);
+  EXPECT_EQ(link.Sent()[1].UInt32Value(1), 3054198966u);
+}
 
 TEST(MainWindowStartup, ADatabaseThatCannotBeBuiltEndsTheWindow) {
   // A file where the document folder should be: nothing can be created in it.

@@ -1,0 +1,83 @@
+// The cost of one display tick of the main window while four simulated
+// gauges stream over the CAN adapter: every data view refreshed and the
+// visible panel repainted, reported as a share of the 50 ms period.
+#include "ShellTestSupport.h"
+#include "SimCanAdapter.h"
+#include "TestSupport.h"
+
+#include "gauge/WheelGaugeClass.h"
+#include "overview/ccDataOverview.h"
+#include "overview/SoftGuiSurface.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+bool AllStreaming(const GaugeSystemClass& system) {
+  for (int position = 0; position < 4; ++position) {
+    const WheelGaugeClass* gauge = system.GetWheelGauge(position);
+    if (!gauge || gauge->GetConnState() != eConnState::Connected || gauge->Scale_Weight == 0.0) return false;
+  }
+  return true;
+}
+
+void BM_DisplayTick(benchmark::State& state) {
+  SimCanAdapter adapter;
+  if (!adapter.Open()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  for (int position = 0; position < 4; ++position) adapter.Gauge(position).Values().Weight = 240.0 + position;
+  adapter.StartStreaming(50);
+  ExecuteOnDatabase(QStringLiteral("DELETE FROM systems; INSERT INTO systems (name, can_interface, can_id) "
+                                   "VALUES ('Bench', '%1', 0)")
+                        .arg(adapter.PortName()));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  window->GUIUpdateTimer()->stop();
+  window->DebugLogTimer()->stop();
+  window->pbStartSystemCAN()->click();
+  if (!window->GetActiveGaugeSystem() || !WaitUntil([&] { return AllStreaming(*window->GetActiveGaugeSystem()); })) {
+    state.SkipWithError("the simulated gauges did not stream");
+    return;
+  }
+  SoftGuiSurface* visible = window->ccAllDataOverview()->cvMainDisplay();
+  QElapsedTimer clock;
+  qint64 nanoseconds = 0;
+  for (auto _ : state) {
+    clock.start();
+    window->GUIUpdateTimer_Action();
+    visible->repaint();
+    nanoseconds += clock.nsecsElapsed();
+    state.PauseTiming();
+    QCoreApplication::processEvents();  // the gauges' frames arrive between ticks
+    state.ResumeTiming();
+  }
+  const double perTick = static_cast<double>(nanoseconds) / static_cast<double>(state.iterations());
+  state.counters["tick_us"] = perTick / 1000.0;
+  state.counters["share_of_50ms_pct"] = 100.0 * perTick / 50.0e6;
+}
+BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A home and settings of the benchmark's own, on the offscreen platform.
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
