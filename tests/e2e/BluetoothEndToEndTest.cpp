@@ -20,6 +20,8 @@ TEST(BluetoothEndToEnd, AMeasurementOverTheSimulatedKit) {
       "INSERT INTO systems (name, gauge_0, gauge_1, can_interface) VALUES "
       "('Front', '00:18:DA:00:00:11', '00:18:DA:00:00:12', '')"));
 
+  // The gauges are asked for their signal strength on every 102nd tick.
+  ScopedSettingsFile settings(QStringLiteral("[radio]\nshow_signal_strength = 1\n"));
   RecordingDialogs dialogs;
   MainWindowGuard window;
   window->pmSystems()->setCurrentIndex(window->pmSystems()->findText(QStringLiteral("Front")));
@@ -46,6 +48,8 @@ TEST(BluetoothEndToEnd, AMeasurementOverTheSimulatedKit) {
 
   EXPECT_TRUE(LogPageHoldsTheSteeringAngle(*window.get()));
   for (SimLEGauge* gauge : gauges) EXPECT_TRUE(AskedForBasicInfo(gauge->Gauge())) << gauge->Name().toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return left.Gauge().CommandCount(0xF0) > 0 && right.Gauge().CommandCount(0xF0) > 0; },
+                        7000));
 
   window->pbStopSystem()->click();
   EXPECT_FALSE(window->GetActiveGaugeSystem());
