@@ -1,10 +1,12 @@
 #pragma once
 
+#include "overview/winFull.h"
 #include "shell/winMainTextConstants.h"
 #include "systems/GaugeSystemClass.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -26,7 +28,6 @@ class QTimer;
 class SQLiteConnection;
 class VehicleClass;
 class ccDataOverview;
-class winFull;
 
 // The program's one main window: the choice of gauge system and vehicle, the
 // start and stop of a measurement, the tab pages with the data views and the
@@ -213,7 +214,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   double StartTime = 0.0;
   QString IconFolder;
   std::vector<IDataView*> DataViews;
-  winFull* FullscreenChildWindow = nullptr;
+  QPointer<winFull> FullscreenChildWindow;
   double CasterToeAngle = 15.0;
   std::shared_ptr<VehicleClass> ActiveVehicle;
   std::vector<std::shared_ptr<VehicleClass>> Vehicles;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -264,13 +265,18 @@ void winMain::EnableFullscreenMode() {
   copy->ImportSettings(*sources[tab]);
   copy->SetColors(kFullscreenBackground, kFullscreenTextBackground, kFullscreenText);
   copy->SetFullscreen(true);
-  winFull window(this);
-  FullscreenChildWindow = &window;
-  window.AddContainerControl(copy);
+  // The main window may go while full screen is shown (it is closed from
+  // elsewhere); then nothing of it is touched afterwards.
+  const QPointer<winMain> self(this);
+  const QPointer<winFull> window = new winFull(this);
+  FullscreenChildWindow = window;
+  window->AddContainerControl(copy);  // the window owns the copy from here
   AddDataView(copy);
-  window.resize(window.width(), 1000);
-  window.resize(1000, window.height());
-  window.exec();
+  window->resize(window->width(), 1000);
+  window->resize(1000, window->height());
+  window->exec();
+  if (!self) return;
   RemoveDataView(copy);
   FullscreenChildWindow = nullptr;
+  delete window;
 }

@@ -85,12 +85,12 @@ bool winMain::OpenDatabase() {
   const QString path = QDir(DocFolder).filePath(QLatin1String(kDatabaseFileName));
   if (!QFileInfo::exists(path) && !CreateDatabase(path)) {
     Dialogs().ShowMessage(kErrFailedToCreateDatabase());
-    CloseWindow();
+    close();
   }
   DB = OpenSettingsDatabase(path);
   if (!DB) {
     Dialogs().ShowMessage(kErrFailedToOpenDatabase());
-    CloseWindow();
+    close();
   }
   if (Closed) DB.reset();
   return !Closed;

@@ -360,6 +360,16 @@ TEST_F(CanMeasurement, FullScreenShowsADarkCopyOfTheCurrentOverviewPage) {
   EXPECT_EQ(Window().GetDataViews(), views);
 }
 
+TEST_F(CanMeasurement, TheMainWindowMayCloseWhileFullScreenIsShown) {
+  Open();
+  Start();
+  QPointer<winMain> main(window->get());
+  QTimer::singleShot(50, [&] { main->close(); });
+  main->pbFullscreen_Action();
+  DeleteClosedWindows();
+  EXPECT_FALSE(main);
+}
+
 TEST_F(CanMeasurement, ClosingTheWindowStopsTheMeasurementWithoutWaiting) {
   ManualClock clock;  // time stands still: nothing can wait for it
   ScopedClock scoped(clock);
