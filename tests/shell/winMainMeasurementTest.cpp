@@ -1,7 +1,9 @@
 #include "ShellTestSupport.h"
 
+#include "SimBluetooth.h"
 #include "SimCanAdapter.h"
 #include "TestSupport.h"
+#include "connections/BTCL_ConnClass.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/IDataView.h"
 #include "overview/ccDataOverview.h"
@@ -385,6 +387,30 @@ TEST_F(CanMeasurement, ClosingTheWindowStopsTheMeasurementWithoutWaiting) {
   const std::size_t heartbeats = adapter.HeartbeatTimesMs().size();
   RunEventsFor(1200);
   EXPECT_EQ(adapter.HeartbeatTimesMs().size(), heartbeats);
+}
+
+// A classic Bluetooth link whose worker is still connecting when the stop
+// comes, with time standing still: a stop that waited for the worker, or for
+// time to pass, would never return.
+TEST(BluetoothStop, NeverWaitsForALinkThatIsStillConnecting) {
+  ManualClock clock;
+  ScopedClock scoped(clock);
+  SimBluetooth bt;
+  SimClassicGauge classic(QStringLiteral("00:06:66:00:00:04"));
+  classic.SetConnectMode(SimClassicGauge::ConnectMode::WouldBlock);
+  bt.Rfcomm.Add(classic);
+  ExecuteOnDatabase(QStringLiteral("DELETE FROM systems; INSERT INTO systems (name, gauge_3) "
+                                   "VALUES ('Classic', '00:06:66:00:00:04')"));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  window->pbStartSystemBT()->click();
+  ASSERT_TRUE(window->GetActiveGaugeSystem()) << dialogs.Messages.join(' ').toStdString();
+  const std::shared_ptr<GaugeSystemClass> system = window->GetActiveGaugeSystem();
+  RunEventsFor(100);
+  ASSERT_TRUE(system->BTCLConnections[3]->IsRunning());
+  window->pbStopSystem()->click();
+  EXPECT_FALSE(window->GetActiveGaugeSystem());
+  EXPECT_FALSE(system->BTCLConnections[3]->IsRunning());
 }
 
 }  // namespace
