@@ -131,7 +131,6 @@ class winMain : public QMainWindow, public winMainTextConstants {
   bool GetNegativeHeightMeasurementFront() const { return NegativeHeightMeasurementFront; }
   bool GetNegativeHeightMeasurementRear() const { return NegativeHeightMeasurementRear; }
   std::int64_t GetGUITimerCounter() const { return GUITimerCounter; }
-  bool GetGaugeRevisionChecked() const { return GaugeRevisionChecked; }
   winFull* GetFullscreenChildWindow() const { return FullscreenChildWindow; }
   // The picture the views got at the last choice of a vehicle.
   const QImage& GetVehiclePicture() const { return VehiclePicture; }
@@ -170,7 +169,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   bool StartChecksPass(const GaugeSystemClass& system, GaugeSystemClass::eConnType type);
   void OpenDebugLog();
   QString NewDebugLogPath(const QDateTime& now) const;
-  void StartSystem(GaugeSystemClass::eConnType type);
+  void StartSelectedSystem(GaugeSystemClass::eConnType type);
   void RunPeriodicChecks();
   void StepBluetoothLE(bool askSignalStrength);
   QStringList DebugLogRow() const;
@@ -218,7 +217,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   double CasterToeAngle = 15.0;
   std::shared_ptr<VehicleClass> ActiveVehicle;
   std::vector<std::shared_ptr<VehicleClass>> Vehicles;
-  bool GaugeRevisionChecked = false;
+  bool GaugeRevisionChecked = false;  // the service-interval check ran in this measurement
   std::int64_t GUITimerCounter = 0;
   bool ShowSignalStrength = false;
   bool NegativeHeightMeasurementRear = false;

@@ -53,19 +53,15 @@ QString winMain::GetDebugLogPath() const { return DebugCSVLog && DebugCSVLog->Is
 
 // --- Start and stop -----------------------------------------------------------
 
-void winMain::pbStartSystemBT_Action() {
+// Either start button starts the system of the selected row, if any.
+void winMain::StartSelectedSystem(GaugeSystemClass::eConnType type) {
   const int index = pmSystems_->currentIndex();
-  if (index >= 0 && static_cast<std::size_t>(index) < GaugeSystems.size()) {
-    StartMeasurement(GaugeSystems[index], GaugeSystemClass::eConnType::Bluetooth);
-  }
+  if (index >= 0 && static_cast<std::size_t>(index) < GaugeSystems.size()) StartMeasurement(GaugeSystems[index], type);
 }
 
-void winMain::pbStartSystemCAN_Action() {
-  const int index = pmSystems_->currentIndex();
-  if (index >= 0 && static_cast<std::size_t>(index) < GaugeSystems.size()) {
-    StartMeasurement(GaugeSystems[index], GaugeSystemClass::eConnType::CAN);
-  }
-}
+void winMain::pbStartSystemBT_Action() { StartSelectedSystem(GaugeSystemClass::eConnType::Bluetooth); }
+
+void winMain::pbStartSystemCAN_Action() { StartSelectedSystem(GaugeSystemClass::eConnType::CAN); }
 
 void winMain::pbStopSystem_Action() { StopMeasurement(); }
 
