@@ -122,12 +122,23 @@ TEST_F(CanMeasurement, StartPreparesTheWindowForTheMeasurement) {
                                                           Window().gpLaserTri(), Window().pbFullscreen()}) {
     EXPECT_TRUE(control->isEnabled());
   }
+  const std::shared_ptr<GaugeSystemClass> running = Window().GetActiveGaugeSystem();
+  ccDataOverview* const panels[] = {Window().ccAllDataOverview(), Window().ccWeightDataOverview(),
+                                    Window().ccInclinationDataOverview()};
+  for (ccDataOverview* panel : panels) EXPECT_EQ(panel->GetAssocGaugeSystem(), running);
   const double offsets[] = {0.5, -0.3, 0.0, 0.1};
   for (int position = 0; position < 4; ++position) {
     const WheelGaugeClass* gauge = Window().GetActiveGaugeSystem()->GetWheelGauge(position);
     ASSERT_NE(gauge, nullptr);
     EXPECT_DOUBLE_EQ(gauge->InclDeflCorrCalc(250.0), offsets[position]) << position;
   }
+
+  // After the stop the panels keep the stopped system; the tick no longer
+  // refreshes them.
+  Window().pbStopSystem()->click();
+  EXPECT_FALSE(Window().GetActiveGaugeSystem());
+  for (ccDataOverview* panel : panels) EXPECT_EQ(panel->GetAssocGaugeSystem(), running);
+  EXPECT_TRUE(Window().pmSystems()->isEnabled());
 }
 
 TEST_F(CanMeasurement, ARefusedStartShowsItsOneReasonAndChangesNothing) {
