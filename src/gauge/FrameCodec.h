@@ -22,13 +22,17 @@ ByteBuffer EncodeFrame(const ByteBuffer& payload);
 // (flagged big-endian; callers set little-endian), or nothing while the buffer
 // holds no complete frame or the frame at its front was bad. Bytes before the
 // start byte go with the frame. A bad frame (wrong end byte or CRC) gives up
-// only its start byte, so frames behind a stray 0x02 still come out.
+// only its start byte, so frames behind a stray 0x02 still come out; since a
+// bad frame also yields nothing, a caller that loops on this function loops
+// while the buffer shrinks, not until the first empty answer.
 std::optional<ByteBuffer> DecodeFrame(ByteBuffer& buffer);
 
 // Decodes every complete frame in the buffer, handing each payload (flagged
 // little-endian) to onPayload in order, and trims the buffer once at the end;
-// the buffer is then what repeated DecodeFrame calls would have left. Returns
-// the number of payloads handed on.
+// the buffer is then what repeated DecodeFrame calls would have left. A frame
+// of length 0 gives an empty payload, which callers do not pass to a gauge.
+// onPayload may clear the buffer (a link closing): decoding then ends. Returns the
+// number of payloads handed on.
 template <class OnPayload>
 std::size_t DecodeFrames(ByteBuffer& buffer, OnPayload&& onPayload);
 

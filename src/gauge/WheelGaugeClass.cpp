@@ -117,6 +117,20 @@ void TakeRecord(Record& record, const ByteBuffer& message) {
   record.SetStringValue(message.Mid(1, Record::kSize));
 }
 
+// Messages 0x0A and 0x1A: sensor type, firmware major and minor.
+void TakeSensorInfo(const ByteBuffer& m, WheelGaugeClass::eSensType& type, std::int64_t& major, std::int64_t& minor) {
+  type = static_cast<WheelGaugeClass::eSensType>(m.UInt16Value(1));
+  major = m.UInt8Value(3);
+  minor = m.UInt8Value(4);
+}
+
+// Messages 0x0B and 0x1B: the word goes to its index; the array never grows.
+template <std::size_t N>
+void TakeConfigWord(const ByteBuffer& m, std::array<std::uint16_t, N>& words) {
+  const std::uint8_t index = m.UInt8Value(1);
+  if (index < N) words[index] = m.UInt16Value(3);
+}
+
 }  // namespace
 
 // --- Records -------------------------------------------------------------------
@@ -295,14 +309,8 @@ void WheelGaugeClass::DecodeScalar(std::uint8_t id, const ByteBuffer& m, double 
       Toe_Status = m.UInt16Value(1);
       Toe_SensTimeout = now;
       break;
-    case 0x0A:
-      Toe_SensType = static_cast<eSensType>(m.UInt16Value(1));
-      Toe_FirmwareMajor = m.UInt8Value(3);
-      Toe_FirmwareMinor = m.UInt8Value(4);
-      break;
-    case 0x0B:
-      if (m.UInt8Value(1) < Toe_Config.size()) Toe_Config[m.UInt8Value(1)] = m.UInt16Value(3);
-      break;
+    case 0x0A: TakeSensorInfo(m, Toe_SensType, Toe_FirmwareMajor, Toe_FirmwareMinor); break;
+    case 0x0B: TakeConfigWord(m, Toe_Config); break;
     case 0x10:
       Scale_Weight = m.Int32Value(1) / 100.0;
       Scale_WeightRaw = m.Int32Value(5) / 100.0;
@@ -324,14 +332,8 @@ void WheelGaugeClass::DecodeScalar(std::uint8_t id, const ByteBuffer& m, double 
       RH_Status = m.UInt16Value(1);
       RH_SensTimeout = now;
       break;
-    case 0x1A:
-      RH_SensType = static_cast<eSensType>(m.UInt16Value(1));
-      RH_FirmwareMajor = m.UInt8Value(3);
-      RH_FirmwareMinor = m.UInt8Value(4);
-      break;
-    case 0x1B:
-      if (m.UInt8Value(1) < RH_Config.size()) RH_Config[m.UInt8Value(1)] = m.UInt16Value(3);
-      break;
+    case 0x1A: TakeSensorInfo(m, RH_SensType, RH_FirmwareMajor, RH_FirmwareMinor); break;
+    case 0x1B: TakeConfigWord(m, RH_Config); break;
     case 0x1F: RH_RawValue = m.UInt16Value(1); break;
     case 0x20: System_Temperature = m.Int16Value(1) / 8.0; break;
     case 0x70: System_RSSI = m.Int8Value(1); break;
@@ -439,6 +441,32 @@ bool WheelGaugeClass::Send(const ByteBuffer& message) {
 
 bool WheelGaugeClass::SendRequest(std::uint8_t id) { return Send(ByteBuffer{id}); }
 
+template <std::size_t N>
+bool WheelGaugeClass::SendConfigWord(std::uint8_t id, std::uint8_t index, const std::array<std::uint16_t, N>& words) {
+  if (index >= words.size()) return false;
+  ByteBuffer message{id, index, 0, 0, 0};
+  message.SetUInt16Value(3, words[index]);
+  return Send(message);
+}
+
+bool WheelGaugeClass::SendLeds(std::uint8_t id, eLedCode first, eLedCode second) {
+  return Send(ByteBuffer{id, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)});
+}
+
+bool WheelGaugeClass::SendControl(std::uint8_t id, std::uint16_t value) {
+  if (!Conn) return false;  // the laser buttons act on every gauge, bound or not
+  ByteBuffer message(5);
+  message.SetUInt8Value(0, id);
+  message.SetUInt16Value(1, value);
+  return Send(message);
+}
+
+void WheelGaugeClass::ForgetSensorInfo(eSensType& type, std::int64_t& major, std::int64_t& minor) {
+  type = eSensType::Unknown;
+  major = 0;
+  minor = 0;
+}
+
 bool WheelGaugeClass::InclSetAutoNull() { return SendRequest(0x81); }
 
 bool WheelGaugeClass::InclSetOffset(double x, double y) {
@@ -459,32 +487,14 @@ bool WheelGaugeClass::InclSetOffset(double x, double y) {
 }
 
 bool WheelGaugeClass::ToeGetFirmwareVersion() {
-  Toe_SensType = eSensType::Unknown;
-  Toe_FirmwareMajor = 0;
-  Toe_FirmwareMinor = 0;
+  ForgetSensorInfo(Toe_SensType, Toe_FirmwareMajor, Toe_FirmwareMinor);
   return SendRequest(0x8A);
 }
 
 bool WheelGaugeClass::ToeGetConfig(std::uint8_t index) { return Send(ByteBuffer{0x8B, index}); }
-
-bool WheelGaugeClass::ToeSetConfig(std::uint8_t index) {
-  if (index >= Toe_Config.size()) return false;
-  ByteBuffer message{0x8C, index, 0, 0, 0};
-  message.SetUInt16Value(3, Toe_Config[index]);
-  return Send(message);
-}
-
-bool WheelGaugeClass::ToeSetLeds(eLedCode first, eLedCode second) {
-  return Send(ByteBuffer{0x8D, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)});
-}
-
-bool WheelGaugeClass::ToeSetControl(std::uint16_t value) {
-  ByteBuffer message(5);
-  message.SetUInt8Value(0, 0x8E);
-  message.SetUInt16Value(1, value);
-  if (!Conn) return false;  // the laser buttons act on every gauge, bound or not
-  return Send(message);
-}
+bool WheelGaugeClass::ToeSetConfig(std::uint8_t index) { return SendConfigWord(0x8C, index, Toe_Config); }
+bool WheelGaugeClass::ToeSetLeds(eLedCode first, eLedCode second) { return SendLeds(0x8D, first, second); }
+bool WheelGaugeClass::ToeSetControl(std::uint16_t value) { return SendControl(0x8E, value); }
 
 bool WheelGaugeClass::ScaleSetAdjustment(double offset, double gain) {
   if (!(gain > 0.0 && gain < 4.0)) return false;
@@ -513,32 +523,14 @@ bool WheelGaugeClass::ScaleSetWeightLimit(double limit, double inverseSensitivit
 }
 
 bool WheelGaugeClass::RHGetFirmwareVersion() {
-  RH_SensType = eSensType::Unknown;
-  RH_FirmwareMajor = 0;
-  RH_FirmwareMinor = 0;
+  ForgetSensorInfo(RH_SensType, RH_FirmwareMajor, RH_FirmwareMinor);
   return SendRequest(0x9A);
 }
 
 bool WheelGaugeClass::RHGetConfig(std::uint8_t index) { return Send(ByteBuffer{0x9B, index}); }
-
-bool WheelGaugeClass::RHSetConfig(std::uint8_t index) {
-  if (index >= RH_Config.size()) return false;
-  ByteBuffer message{0x9C, index, 0, 0, 0};
-  message.SetUInt16Value(3, RH_Config[index]);
-  return Send(message);
-}
-
-bool WheelGaugeClass::RHSetLeds(eLedCode first, eLedCode second) {
-  return Send(ByteBuffer{0x9D, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)});
-}
-
-bool WheelGaugeClass::RHSetControl(std::uint16_t value) {
-  ByteBuffer message(5);
-  message.SetUInt8Value(0, 0x9E);
-  message.SetUInt16Value(1, value);
-  if (!Conn) return false;  // the laser buttons act on every gauge, bound or not
-  return Send(message);
-}
+bool WheelGaugeClass::RHSetConfig(std::uint8_t index) { return SendConfigWord(0x9C, index, RH_Config); }
+bool WheelGaugeClass::RHSetLeds(eLedCode first, eLedCode second) { return SendLeds(0x9D, first, second); }
+bool WheelGaugeClass::RHSetControl(std::uint16_t value) { return SendControl(0x9E, value); }
 
 bool WheelGaugeClass::RHGetRawValue() { return SendRequest(0x9F); }
 bool WheelGaugeClass::SystemStartCharging() { return SendRequest(0xB2); }

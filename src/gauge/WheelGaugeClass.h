@@ -292,6 +292,12 @@ class WheelGaugeClass {
   bool IsConnected() const { return GetConnState() == eConnState::Connected; }
   bool Send(const ByteBuffer& message);
   bool SendRequest(std::uint8_t id);
+  // The toe and ride-height sensors take the same commands under their own identifiers.
+  template <std::size_t N>
+  bool SendConfigWord(std::uint8_t id, std::uint8_t index, const std::array<std::uint16_t, N>& words);
+  bool SendLeds(std::uint8_t id, eLedCode first, eLedCode second);
+  bool SendControl(std::uint8_t id, std::uint16_t value);
+  static void ForgetSensorInfo(eSensType& type, std::int64_t& major, std::int64_t& minor);
 
   void DecodeInclination(const ByteBuffer& message, double now);
   void DecodeRecordMessage(std::uint8_t id, const ByteBuffer& message);

@@ -121,6 +121,21 @@ std::vector<ByteBuffer> DecodeOneByOne(ByteBuffer& buffer) {
   }
 }
 
+// A receiver that closes its link empties the buffer from inside the
+// callback; the frames behind are gone with it and nothing is read after.
+TEST(FrameCodecTest, BatchEndsWhenTheReceiverClearsTheBuffer) {
+  ByteBuffer buffer = Concat({kAbc, kA, kAbc});
+  std::vector<ByteBuffer> got;
+  const std::size_t count = DecodeFrames(buffer, [&](const ByteBuffer& payload) {
+    got.push_back(payload);
+    buffer.Clear();
+  });
+  EXPECT_EQ(count, 1u);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], HexBytes("616263"));
+  EXPECT_TRUE(buffer.IsEmpty());
+}
+
 // Random streams of good, damaged and partial frames among noise, delivered
 // in random chunks: the batch decoder must give what one-by-one decoding of
 // the whole stream gives, however the bytes arrive.

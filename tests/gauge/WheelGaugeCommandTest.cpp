@@ -156,9 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BlockMissing", [](auto& g) { return g.SystemBootHCWriteBlock(0, nullptr); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GuardWordTest, UnsetWordKeepsCommandBackWithALogLine) {
+// Collects the log lines for one test and detaches, however the test ends.
+class LogCapture {
+ public:
+  LogCapture() { App().AttachLogSink([this](const QString& line) { lines << line; }); }
+  ~LogCapture() { App().DetachLogSink(); }
   QStringList lines;
-  App().AttachLogSink([&](const QString& line) { lines << line; });
+};
+
+TEST(GuardWordTest, UnsetWordKeepsCommandBackWithALogLine) {
+  LogCapture log;
+  const QStringList& lines = log.lines;
   GaugeProbe gauge("FL", Side::Left);
   RecordingDataConnection conn;
   gauge.ConnectTo(&conn);
@@ -176,7 +184,6 @@ TEST(GuardWordTest, UnsetWordKeepsCommandBackWithALogLine) {
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].contains("WheelGaugeClass: ") && lines[0].contains("GuardDelLinkKeys")) << lines[0].toStdString();
   EXPECT_TRUE(lines[1].contains("GuardBootActivate")) << lines[1].toStdString();
-  App().DetachLogSink();
 }
 
 TEST(LinkUpTest, AsksForTheSixBasicItemsInOrderAtEveryLinkUp) {

@@ -34,13 +34,15 @@ void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.message; }
 
 class DecodeValueTest : public DecodeFixture, public ::testing::TestWithParam<ValueCase> {};
 
+// Only the message's own receive time moves; every other stays "never".
 TEST_P(DecodeValueTest, StoresScaledValueAndReceiveTime) {
   const ValueCase& c = GetParam();
   GaugeProbe gauge("FL", c.side);
   Feed(gauge, c.message);
   EXPECT_DOUBLE_EQ(c.read(gauge), c.expected) << c.message;
-  if (c.receiveTime) {
-    EXPECT_EQ(gauge.*c.receiveTime, clock.Microseconds()) << c.message;
+  for (Member time : {&GaugeProbe::Incl_Timeout, &GaugeProbe::Scale_Timeout, &GaugeProbe::RH_DataTimeout,
+                      &GaugeProbe::Toe_DataTimeout, &GaugeProbe::RH_SensTimeout, &GaugeProbe::Toe_SensTimeout}) {
+    EXPECT_EQ(gauge.*time, time == c.receiveTime ? clock.Microseconds() : 0.0) << c.message;
   }
 }
 
@@ -66,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"18 96 00", Side::Right, READ(RH_Height), 1.5, &GaugeProbe::RH_DataTimeout},
         ValueCase{"19 CD AB", Side::Left, READ(RH_Status), 0xABCD, &GaugeProbe::RH_SensTimeout},
         ValueCase{"1A 04 00 01 09", Side::Left, READ(RH_SensType), 4, nullptr},
+        ValueCase{"1A 04 00 01 09", Side::Left, READ(RH_FirmwareMajor), 1, nullptr},
         ValueCase{"1A 04 00 01 09", Side::Left, READ(RH_FirmwareMinor), 9, nullptr},
         ValueCase{"1B 03 00 34 12", Side::Left, READ(RH_Config[3]), 0x1234, nullptr},
         ValueCase{"1F FF FF", Side::Left, READ(RH_RawValue), 65535, nullptr},
