@@ -22,7 +22,7 @@ void CanLowLevelConnClass::ConnectionClose() {
 
 bool CanLowLevelConnClass::OpenSerialPort(const QString& port) {
   ReleasePort();
-  closedComm_.reset();
+  std::erase_if(closedComms_, [](const std::unique_ptr<SerCommClass>& closed) { return !closed->InHandler(); });
   Comm = std::make_unique<SerCommClass>();
   Comm->setPortName(port);
   Comm->setBaudRate(QSerialPort::Baud115200);
@@ -50,5 +50,5 @@ void CanLowLevelConnClass::SendFrame(const ByteBuffer& payload) {
 void CanLowLevelConnClass::ReleasePort() {
   if (!Comm) return;
   Comm->close();
-  closedComm_ = std::move(Comm);
+  closedComms_.push_back(std::move(Comm));
 }

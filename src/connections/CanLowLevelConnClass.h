@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class SerCommClass;
 
@@ -52,6 +53,7 @@ class CanLowLevelConnClass {
   void ReleasePort();
 
   // A port closed from inside one of its own signals cannot be destroyed
-  // there; it waits here until the next open or the end of this object.
-  std::unique_ptr<SerCommClass> closedComm_;
+  // there; it waits here until an open finds its handler ended, or until the
+  // end of this object.
+  std::vector<std::unique_ptr<SerCommClass>> closedComms_;
 };

@@ -27,6 +27,10 @@ class SerCommClass : public QSerialPort {
   // nothing.
   void SendFrame(const ByteBuffer& payload);
 
+  // True while one of the port's own signal handlers runs: the port must
+  // outlive that handler even when its owner has let it go.
+  bool InHandler() const { return handlerDepth_ > 0; }
+
  private:
   // Bytes have arrived: decodes every complete frame and hands on each
   // non-empty payload, flagged little-endian, until the port is closed.
@@ -36,4 +40,5 @@ class SerCommClass : public QSerialPort {
   ByteBuffer RXBuffer;
   FrameReceivedDelegate FrameReceivedCallback;
   PortLostDelegate PortLostCallback;
+  int handlerDepth_ = 0;
 };

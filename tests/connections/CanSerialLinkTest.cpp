@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -21,11 +22,14 @@ class RecordingLink : public CanLowLevelConnClass {
   SerCommClass* Port() const { return Comm.get(); }
   eConnState State() const { return ConnState; }
   std::vector<ByteBuffer> Payloads;
+  // Runs inside the port's own data event, after each payload is recorded.
+  std::function<void()> AfterPayload;
 
  protected:
   void OnNewData(const ByteBuffer& payload) override {
     EXPECT_TRUE(payload.LittleEndian);
     Payloads.push_back(payload);
+    if (AfterPayload) AfterPayload();
   }
 };
 
@@ -166,6 +170,35 @@ TEST_F(SerialLinkTest, OpeningAgainStartsWithAnEmptyReceiveBuffer) {
   adapter.SendRaw(abc);
   ASSERT_TRUE(WaitUntil([&] { return link->Payloads.size() == 1; }));
   EXPECT_EQ(link->Payloads[0], Bytes({0x61, 0x62, 0x63}));
+}
+
+// A receiver that restarts the link from inside the port's data event must
+// not pull the port out from under that event.
+TEST_F(SerialLinkTest, AReceiverMayCloseAndReopenTheLinkInsideItsDataEvent) {
+  const ByteBuffer a{0x02, 0x01, 0x01, 0x91, 0x03};
+  const ByteBuffer b{0x02, 0x01, 0x02, 0xE3, 0x03};
+  ASSERT_TRUE(link->ConnectionOpen());
+  int restarts = 0;
+  link->AfterPayload = [&] {
+    if (restarts++ >= 2) return;
+    link->ConnectionClose();
+    ASSERT_TRUE(link->ConnectionOpen());
+    link->ConnectionClose();
+    ASSERT_TRUE(link->ConnectionOpen());
+  };
+  ByteBuffer both = a;
+  both.Append(b);
+  adapter.SendRaw(both);
+  // The rest of a read that came before the restart belongs to no one.
+  ASSERT_TRUE(WaitUntil([&] { return link->Payloads.size() == 1; }));
+  Settle();
+  EXPECT_EQ(link->Payloads.size(), 1u);
+  adapter.SendRaw(b);
+  ASSERT_TRUE(WaitUntil([&] { return link->Payloads.size() == 2; }));
+  adapter.SendRaw(a);
+  ASSERT_TRUE(WaitUntil([&] { return link->Payloads.size() == 3; }));
+  EXPECT_EQ(link->Payloads, (std::vector<ByteBuffer>{{0x01}, {0x02}, {0x01}}));
+  EXPECT_EQ(link->State(), eConnState::Connected);
 }
 
 TEST_F(SerialLinkTest, AVanishedPortFailsOnceAndIsClosed) {
