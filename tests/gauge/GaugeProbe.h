@@ -22,6 +22,7 @@ class GaugeProbe : public WheelGaugeClass {
   using WheelGaugeClass::Scale_CalibGain;
   using WheelGaugeClass::Scale_CalibOffset;
   using WheelGaugeClass::Scale_Timeout;
+  using WheelGaugeClass::System_StatusReceived;
   using WheelGaugeClass::Toe_DataTimeout;
   using WheelGaugeClass::Toe_Displacement;
   using WheelGaugeClass::Toe_SensTimeout;
@@ -33,7 +34,7 @@ class GaugeProbe : public WheelGaugeClass {
     for (double v : {Incl_XAxis, Incl_YAxis, Incl_XAxisRaw, Incl_YAxisRaw, Incl_Timeout, Scale_Weight, Scale_WeightRaw,
                      Scale_Timeout, Scale_CalibGain, Scale_CalibOffset, Scale_WeightLimit, Scale_LCInvSens,
                      System_Temperature, System_InternalVoltage, RH_Height, RH_DataTimeout, RH_SensTimeout,
-                     Toe_Displacement, Toe_DataTimeout, Toe_SensTimeout})
+                     Toe_Displacement, Toe_DataTimeout, Toe_SensTimeout, System_StatusReceived})
       parts << QString::number(v, 'g', 17);
     for (std::int64_t v : {Toe_FirmwareMajor, Toe_FirmwareMinor, RH_FirmwareMajor, RH_FirmwareMinor,
                      static_cast<std::int64_t>(Toe_SensType), static_cast<std::int64_t>(RH_SensType), std::int64_t{RH_RawValue},

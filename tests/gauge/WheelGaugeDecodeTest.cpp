@@ -10,6 +10,7 @@ namespace {
 
 using Side = WheelGaugeClass::eSide;
 using Member = double WheelGaugeClass::*;
+constexpr Member kStatusTime = &GaugeProbe::System_StatusReceived;  // judges the battery
 
 class DecodeFixture {
  protected:
@@ -41,7 +42,8 @@ TEST_P(DecodeValueTest, StoresScaledValueAndReceiveTime) {
   Feed(gauge, c.message);
   EXPECT_DOUBLE_EQ(c.read(gauge), c.expected) << c.message;
   for (Member time : {&GaugeProbe::Incl_Timeout, &GaugeProbe::Scale_Timeout, &GaugeProbe::RH_DataTimeout,
-                      &GaugeProbe::Toe_DataTimeout, &GaugeProbe::RH_SensTimeout, &GaugeProbe::Toe_SensTimeout}) {
+                      &GaugeProbe::Toe_DataTimeout, &GaugeProbe::RH_SensTimeout, &GaugeProbe::Toe_SensTimeout,
+                      kStatusTime}) {
     EXPECT_EQ(gauge.*time, time == c.receiveTime ? clock.Microseconds() : 0.0) << c.message;
   }
 }
@@ -73,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"1B 03 00 34 12", Side::Left, READ(RH_Config[3]), 0x1234, nullptr},
         ValueCase{"1F FF FF", Side::Left, READ(RH_RawValue), 65535, nullptr},
         ValueCase{"20 D8 FF", Side::Left, READ(System_Temperature), -5.0, nullptr},
-        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.ChargeState), 2, nullptr},
-        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.BatteryVoltage), 2500, nullptr},
-        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.ExternalSupplyVoltage), 5000, nullptr},
-        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.ChargeCurrent), 500, nullptr},
+        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.ChargeState), 2, kStatusTime},
+        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.BatteryVoltage), 2500, kStatusTime},
+        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.ExternalSupplyVoltage), 5000, kStatusTime},
+        ValueCase{"30 02 C4 09 88 13 F4 01", Side::Left, READ(System_Status.ChargeCurrent), 500, kStatusTime},
         ValueCase{"31 01 02 03 04 05 06 07 08", Side::Left, READ(System_ChargeInfo.Word3), 0x0605, nullptr},
         ValueCase{"31 01 02 03 04 05 06 07 08", Side::Left, READ(System_ChargeInfo.Byte2), 8, nullptr},
         ValueCase{"03 01 02 03 04 05 06 07 08", Side::Left, READ(Incl_DevInfo.Word2), 0x0807, nullptr},
