@@ -67,8 +67,31 @@ TEST_F(BTQtBackendTest, AnLELinkOverTheQtKitReportsTheMissingRadioOnceAndStaysId
   link.ConnectionClose();
 }
 
+// Qt's warnings while it lives; the link polls every 50 ms, so one warning
+// per poll would flood the program's output.
+class WarningCapture {
+ public:
+  WarningCapture() {
+    warnings_ = &lines_;
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg) warnings_->append(text);
+    });
+  }
+  ~WarningCapture() {
+    qInstallMessageHandler(previous_);
+    warnings_ = nullptr;
+  }
+  const QStringList& Lines() const { return lines_; }
+
+ private:
+  static inline QStringList* warnings_ = nullptr;
+  QStringList lines_;
+  QtMessageHandler previous_ = nullptr;
+};
+
 TEST_F(BTQtBackendTest, TheSocketFailsItsConnectAtOnce) {
   QtRfcommSocket socket;
+  const WarningCapture warnings;
   socket.Connect(QStringLiteral("00:06:66:AB:CD:EF"), 1, QStringLiteral("{e0cbf06c-cd8b-4647-bb8a-263b43f0f974}"), false);
   EXPECT_NE(socket.LastError(), IRfcommSocket::kNoError);
   EXPECT_NE(socket.LastError(), IRfcommSocket::kWouldBlock);
@@ -76,6 +99,7 @@ TEST_F(BTQtBackendTest, TheSocketFailsItsConnectAtOnce) {
   EXPECT_TRUE(socket.ReadAll(false).isEmpty());
   EXPECT_LT(socket.Send(QByteArray("x")), 1);
   socket.Close();
+  EXPECT_TRUE(warnings.Lines().filter("not open").isEmpty()) << warnings.Lines().join('\n').toStdString();
 }
 
 TEST_F(BTQtBackendTest, AClassicLinkOverTheQtSocketWaitsToTryAgain) {

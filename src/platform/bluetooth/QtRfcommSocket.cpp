@@ -84,6 +84,9 @@ void QtRfcommSocket::Connect(const QString& address, int port, const QString& se
 }
 
 QByteArray QtRfcommSocket::ReadAll(bool peek) {
+  // The link polls while a connect is under way and after a loss; a socket
+  // that is not open has nothing, and Qt would warn at every poll.
+  if (!socket_->isOpen()) return {};
   if (peek) return socket_->peek(socket_->bytesAvailable());
   return socket_->readAll();
 }
