@@ -1,5 +1,6 @@
 #include "connections/BTCL_ConnClass.h"
 
+#include "connections/FrameDelivery.h"
 #include "gauge/FrameCodec.h"
 #include "gauge/WheelGaugeClass.h"
 #include "platform/ApplicationCore.h"
@@ -209,10 +210,4 @@ void BTCL_ConnClass::OnConnect() {
   if (AssocWheelGauge) AssocWheelGauge->OnConnect();
 }
 
-void BTCL_ConnClass::OnNewData() {
-  DecodeFrames(DataBufferRX, [this](const ByteBuffer& payload) {
-    if (payload.IsEmpty()) return;
-    ++FrameCountRX;
-    if (AssocWheelGauge) AssocWheelGauge->OnMessageReceived(payload);
-  });
-}
+void BTCL_ConnClass::OnNewData() { DeliverFrames(DataBufferRX, FrameCountRX, AssocWheelGauge); }

@@ -1,5 +1,6 @@
 #include "connections/BTLE_ConnClass.h"
 
+#include "connections/FrameDelivery.h"
 #include "gauge/FrameCodec.h"
 #include "gauge/WheelGaugeClass.h"
 #include "platform/ApplicationCore.h"
@@ -194,10 +195,4 @@ void BTLE_ConnClass::OnConnect() {
   if (AssocWheelGauge) AssocWheelGauge->OnConnect();
 }
 
-void BTLE_ConnClass::OnNewData() {
-  DecodeFrames(DataBufferRX, [this](const ByteBuffer& payload) {
-    if (payload.IsEmpty()) return;
-    ++FrameCountRX;
-    if (AssocWheelGauge) AssocWheelGauge->OnMessageReceived(payload);
-  });
-}
+void BTLE_ConnClass::OnNewData() { DeliverFrames(DataBufferRX, FrameCountRX, AssocWheelGauge); }
