@@ -111,10 +111,15 @@ class SQLiteTransaction {
   SQLiteTransaction& operator=(const SQLiteTransaction&) = delete;
 
   bool Active() const { return active_; }
+  // A commit that fails (the file is locked by another reader, say) leaves
+  // SQLite inside the transaction: roll back, or every later change on the
+  // connection would fail and its reads would see the uncommitted rows.
   bool Commit() {
     if (!active_) return false;
     active_ = false;
-    return db_.Commit();
+    if (db_.Commit()) return true;
+    db_.Rollback();
+    return false;
   }
 
  private:

@@ -169,6 +169,28 @@ TEST_F(VehicleClassTest, DeleteTakesTheSettingsAlongSoALaterVehicleInheritsNothi
   }
 }
 
+TEST_F(VehicleClassTest, AStoreWhileAnotherProgramReadsFailsAndLeavesTheDatabaseUsable) {
+  const auto v = Create("Car");
+  ASSERT_TRUE(v->StoreConfigToDatabase(db));
+  // A reader in another connection (say sqlite3 on the same file) keeps the
+  // commit from taking the file.
+  SQLiteConnection reader;
+  ASSERT_TRUE(reader.Open(db.Path(), false));
+  ASSERT_TRUE(reader.Begin());
+  auto reading = reader.Prepare("SELECT * FROM vehicle_config");
+  ASSERT_TRUE(reading && reading->Step());
+
+  v->WheelBase = 3100.0;
+  EXPECT_FALSE(v->StoreConfigToDatabase(db));
+  EXPECT_FALSE(db.InTransaction());
+  reading.reset();
+  ASSERT_TRUE(reader.Commit());
+
+  EXPECT_EQ(Reload(*v)->WheelBase, 2500.0);
+  EXPECT_TRUE(v->StoreConfigToDatabase(db));
+  EXPECT_EQ(Reload(*v)->WheelBase, 3100.0);
+}
+
 TEST_F(VehicleClassTest, AFailedDeleteRemovesNothing) {
   const auto v = Create("Car");
   ASSERT_TRUE(v->StoreConfigToDatabase(db));
