@@ -1,5 +1,7 @@
 #include "systems/IniFileClass.h"
 
+#include "systems/TruncatedInteger.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -52,12 +54,7 @@ QString IniFileClass::GetAttributeStr(const QString& section, const QString& key
 std::int64_t IniFileClass::GetAttributeInt(const QString& section, const QString& key,
                                            std::int64_t defaultValue) const {
   if (!HasAttribute(section, key)) return defaultValue;
-  const double value = std::trunc(TextToNumber(GetAttributeStr(section, key, QString())));
-  // Clamped, so a value such as 1e30 cannot become an out-of-range conversion.
-  constexpr double kLimit = 9223372036854774784.0;  // largest double below 2^63
-  if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (value <= -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(value);
+  return TruncatedInteger(TextToNumber(GetAttributeStr(section, key, QString())));
 }
 
 bool IniFileClass::GetAttributeBool(const QString& section, const QString& key, bool defaultValue) const {

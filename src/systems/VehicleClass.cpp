@@ -1,8 +1,8 @@
 #include "systems/VehicleClass.h"
 
 #include "platform/SQLiteConnection.h"
+#include "systems/TruncatedInteger.h"
 
-#include <cmath>
 #include <variant>
 
 namespace {
@@ -63,16 +63,6 @@ QString SettingsInsertText() {
   return sql + QLatin1Char(';');
 }
 
-// A decimals setting from its stored value, the fraction dropped; clamped so a
-// damaged row cannot become an out-of-range conversion.
-std::int64_t Truncated(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kLimit = 9223372036854774784.0;  // largest double below 2^63
-  if (value >= kLimit) return INT64_MAX;
-  if (value <= -kLimit) return INT64_MIN;
-  return static_cast<std::int64_t>(std::trunc(value));
-}
-
 bool IsWheel(std::int64_t position) { return position >= 0 && position <= 3; }
 
 }  // namespace
@@ -100,16 +90,16 @@ void VehicleClass::LoadConfigFromDatabase(SQLiteConnection& db) {
         if (IsWheel(position)) RideHeightOffset[position] = value;
         break;
       case kDecimalsCamber:
-        if (position == kVehicle) DecimalsCamber = Truncated(value);
+        if (position == kVehicle) DecimalsCamber = TruncatedInteger(value);
         break;
       case kDecimalsWeight:
-        if (position == kVehicle) DecimalsWeight = Truncated(value);
+        if (position == kVehicle) DecimalsWeight = TruncatedInteger(value);
         break;
       case kDecimalsHeight:
-        if (position == kVehicle) DecimalsHeight = Truncated(value);
+        if (position == kVehicle) DecimalsHeight = TruncatedInteger(value);
         break;
       case kDecimalsToe:
-        if (position == kVehicle) DecimalsToe = Truncated(value);
+        if (position == kVehicle) DecimalsToe = TruncatedInteger(value);
         break;
       case kCamberOffset:
         if (IsWheel(position)) CamberOffset[position] = value;
