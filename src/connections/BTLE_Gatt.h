@@ -30,7 +30,6 @@ class AdvertisementWatcher : public LEAdvertisementWatcherBase {
   bool DeviceFound = false;  // a find the link has not taken yet
   QString ErrStop;           // why the watcher last stopped
 
-
  protected:
   void Received(const LEAdvertisementReceivedArgs& args) override;
   void Stopped(std::int64_t error) override;
