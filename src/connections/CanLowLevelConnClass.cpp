@@ -50,5 +50,9 @@ void CanLowLevelConnClass::SendFrame(const ByteBuffer& payload) {
 void CanLowLevelConnClass::ReleasePort() {
   if (!Comm) return;
   Comm->close();
-  closedComms_.push_back(std::move(Comm));
+  if (Comm->InHandler()) {
+    closedComms_.push_back(std::move(Comm));
+  } else {
+    Comm.reset();
+  }
 }

@@ -53,7 +53,7 @@ class CanLowLevelConnClass {
   void ReleasePort();
 
   // A port closed from inside one of its own signals cannot be destroyed
-  // there; it waits here until an open finds its handler ended, or until the
+  // there; it waits here until an open finds that signal ended, or until the
   // end of this object.
   std::vector<std::unique_ptr<SerCommClass>> closedComms_;
 };
