@@ -18,6 +18,12 @@
 #include <map>
 #include <vector>
 
+// The project pictures are registered once per process; a test takes them
+// away to see a panel without its icon sheets. Qt's resource macros work only
+// outside a namespace.
+static void UnregisterProjectResources() { Q_CLEANUP_RESOURCE(project_resources); }
+static void RegisterProjectResources() { Q_INIT_RESOURCE(project_resources); }
+
 namespace {
 
 using Kind = RecordingGraphics::Kind;
@@ -329,6 +335,23 @@ TEST_F(OverviewPanelTest, DrawsUnitIconsBesideTheirBoxesAndAxleToeBetweenTheWhee
     // Slot 0 at the wheel centre (267, 398), centred by half the sheet's height.
     EXPECT_EQ(icons[2].y, 398 - c.sheet->height() / 2);
   }
+}
+
+TEST_F(OverviewPanelTest, MissingIconSheetsAreDrawnAsNothing) {
+  FeedAllSensors();
+  rig.SetStatus(0, 2500, 2);
+  panel.SetAssocGaugeSystem(rig.System);
+  UnregisterProjectResources();
+  if (toe_unit_icon() || height_unit_icon() || battery_icon() || plug_icon()) {
+    RegisterProjectResources();
+    GTEST_SKIP() << "an earlier test of this process loaded the icon sheets";
+  }
+  const RecordingGraphics g = Paint();
+  RegisterProjectResources();
+  EXPECT_TRUE(g.OfKind(Kind::DrawPicture).empty());
+  // The boxes beside which the unit icons would stand are all there.
+  EXPECT_EQ(g.Frames(kToe).size(), 6u);
+  EXPECT_EQ(g.Frames(kHeight).size(), 4u);
 }
 
 TEST_F(OverviewPanelTest, PlacesSignalStrengthsAndProductionData) {
