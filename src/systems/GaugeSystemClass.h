@@ -82,7 +82,8 @@ class GaugeSystemClass {
   // Storage in the table systems.
   static std::vector<std::shared_ptr<GaugeSystemClass>> GetSystemsFromDatabase(SQLiteConnection& db);
   // Reads the system's row and builds its gauges and transports; without
-  // exactly one row the system stays empty.
+  // exactly one row the system stays empty. A system once built keeps what it
+  // has: a later call changes nothing.
   void LoadConfigFromDatabase(SQLiteConnection& db);
   // Returns the connection's error code (0 done, 19 when the name exists).
   static int CreateNewSystemInDatabase(SQLiteConnection& db, const QString& name);

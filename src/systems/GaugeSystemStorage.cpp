@@ -44,6 +44,9 @@ std::vector<std::shared_ptr<GaugeSystemClass>> GaugeSystemClass::GetSystemsFromD
 }
 
 void GaugeSystemClass::LoadConfigFromDatabase(SQLiteConnection& db) {
+  // Built once: the transports hold plain pointers to these gauges, and a
+  // changed row takes effect in a system loaded anew.
+  if (WheelGauges[0]) return;
   auto query = db.Prepare(QStringLiteral("SELECT * FROM systems WHERE id = ?"));
   if (!query || !query->BindInteger(1, RowID) || !query->Step()) return;
   const QString name = query->TextColumn(QStringLiteral("name"));

@@ -114,6 +114,19 @@ TEST_F(GaugeSystemStorageTest, NullColumnsReadAsEmptyAndARowThatIsMissingLeavesT
   EXPECT_EQ(missing->GetWheelGauge(0), nullptr);  // no gauges at all
 }
 
+TEST_F(GaugeSystemStorageTest, ASystemIsBuiltOnceAndASecondLoadKeepsIt) {
+  // The transports deliver to the gauges by plain pointers: a second load
+  // must not replace the gauges under links it does not rebuild.
+  const std::int64_t id = InsertSystem("Once", {"00:18:DA:00:00:01"}, "/dev/ttyUSB7");
+  auto system = Load(id);
+  WheelGaugeClass* gauge = system->GetWheelGauge(0);
+  ASSERT_TRUE(db.ExecuteSQL(QString("UPDATE systems SET gauge_0 = '', can_interface = '' WHERE id = %1").arg(id)));
+  system->LoadConfigFromDatabase(db);
+  EXPECT_EQ(system->GetWheelGauge(0), gauge);
+  EXPECT_EQ(system->BTAddresses[0], "00:18:DA:00:00:01");
+  EXPECT_TRUE(system->IsCANReady());
+}
+
 TEST_F(GaugeSystemStorageTest, StoreWritesAddressesAndCanSettingsAndReportsFailure) {
   const std::int64_t id = InsertSystem("Sys");
   InsertSystem("Other", {"00:18:DA:00:00:0A"});
