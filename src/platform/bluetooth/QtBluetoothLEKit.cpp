@@ -326,10 +326,14 @@ void QtGattService::GetCharacteristics(std::int64_t, GattCharacteristicsCallback
 }
 
 void QtGattService::FlushCharacteristics() {
+  // A service whose last owner let it go waits for its deferred delete; its
+  // discovery may still finish meanwhile, and nobody is left to answer.
+  const std::shared_ptr<QtGattService> self = weak_from_this().lock();
+  if (!self) pendingCharacteristics_.clear();
   if (pendingCharacteristics_.empty()) return;
   GattCharacteristicsResult result;
   for (const QLowEnergyCharacteristic& c : service_->characteristics()) {
-    auto characteristic = std::make_shared<QtGattCharacteristic>(shared_from_this(), c);
+    auto characteristic = std::make_shared<QtGattCharacteristic>(self, c);
     Listen(characteristic);
     result.Characteristics.push_back(std::move(characteristic));
   }
