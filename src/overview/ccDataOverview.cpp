@@ -121,17 +121,17 @@ void ccDataOverview::InitSoftGUI() {
 
 void ccDataOverview::ClearGUI() {
   Disp.Clear();
-  Surface->update();
+  Repaint();
 }
 
 void ccDataOverview::SetBackgroundPicture(const QImage& picture) {
   Surface->BGPicture = picture;
-  Surface->update();
+  Repaint();
 }
 
 void ccDataOverview::SetAssocGaugeSystem(std::shared_ptr<GaugeSystemClass> system) {
   AssocGaugeSystem = std::move(system);
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::UpdateMeasuredData() {
@@ -142,7 +142,52 @@ void ccDataOverview::UpdateMeasuredData() {
   WeightTare = AssocGaugeSystem->TaraIsSet();
   for (int i = 0; i < 4; ++i) ReadGauge(i);
   Disp.Update(VehicleOf(*AssocGaugeSystem), GaugeData);
+  RepaintIfChanged();
+}
+
+// The gauges stream far faster than their values change on screen; painting
+// only what moved keeps a running measurement light on the processor.
+void ccDataOverview::RepaintIfChanged() {
+  ShownState state = CurrentShownState();
+  // Production data ("factory") is not part of the state: it always repaints.
+  if (Shown == state && !App().HasCmdLineArg(QStringLiteral("factory"))) return;
+  Shown = std::move(state);
   Surface->update();
+}
+
+void ccDataOverview::Refresh() {
+  Shown.reset();
+  UpdateMeasuredData();
+}
+
+void ccDataOverview::Repaint() {
+  Shown.reset();
+  Surface->update();
+}
+
+ccDataOverview::ShownState ccDataOverview::CurrentShownState() const {
+  ShownState s;
+  s.Weight = Disp.Weight;
+  s.Camber = Disp.Camber;
+  s.Toe = Disp.Toe;
+  s.RideHeight = Disp.RideHeight;
+  s.WeightCombined = Disp.WeightCombined;
+  s.ToeAvg = Disp.ToeAvg;
+  s.WeightTotal = Disp.WeightTotal;
+  s.ToeSensor = Disp.Toe_SensorConnected;
+  s.RHSensor = Disp.RH_SensorConnected;
+  s.WeightTare = WeightTare;
+  s.BatteryState = BatteryState;
+  s.ChargingState = ChargingState;
+  s.RSSI = RSSI;
+  s.Clock = ClockText(TheClock().Now());
+  return s;
+}
+
+QString ccDataOverview::ClockText(const QDateTime& now) {
+  const QLocale locale;
+  return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char('\n') +
+         locale.toString(now.time(), QLocale::ShortFormat);
 }
 
 void ccDataOverview::ReadGauge(int i) {
@@ -178,39 +223,39 @@ void ccDataOverview::SetColors(Color background, Color textBackground, Color tex
 void ccDataOverview::NextPercentMode() {
   Disp.NextPercentMode();
   BtnPercentModeUpdateCaption(Disp.PercentMode);
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::SetUnitWeight(eUnitWeight unit) {
   Disp.WeightUnit = unit;
   BtnPercentModeUpdateCaption(Disp.PercentMode);  // two captions name the unit
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::SetUnitCamber(eUnitCamber unit) {
   Disp.CamberUnit = unit;
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::SetUnitRideHeight(eUnitRideHeight unit) {
   Disp.RideHeightUnit = unit;
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::SetUnitToe(eUnitToe unit) {
   Disp.ToeUnit = unit;
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::SetUnitToeTA(eUnitToeTA unit) {
   Disp.ToeTAUnit = unit;
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::SetRideHeightSign(bool negativeFront, bool negativeRear) {
   Disp.NegativeHeightMeasurementFront = negativeFront;
   Disp.NegativeHeightMeasurementRear = negativeRear;
-  UpdateMeasuredData();
+  Refresh();
 }
 
 void ccDataOverview::ImportSettings(const ccDataOverview& source) {
@@ -457,12 +502,11 @@ void ccDataOverview::RenderDate(Graphics& g, std::int64_t x, std::int64_t y, std
   const double left = std::trunc(static_cast<double>(x) - static_cast<double>(w) * 0.5);
   const double top = std::trunc(static_cast<double>(y) - hh * 0.5);
   g.FitTextSize(0.425 * hh);
-  const QDateTime now = TheClock().Now();
-  const QLocale locale;
+  const QStringList lines = ClockText(TheClock().Now()).split(QLatin1Char('\n'));
   const double off = std::trunc(g.TextAscent() - g.TextHeight() * 0.5);
   g.SetForeColor(Surface->TextForeColor);
-  g.DrawString(locale.toString(now.date(), QLocale::ShortFormat), left, top + 0.25 * hh + off);
-  g.DrawString(locale.toString(now.time(), QLocale::ShortFormat), left, top + 0.75 * hh + off);
+  g.DrawString(lines.value(0), left, top + 0.25 * hh + off);
+  g.DrawString(lines.value(1), left, top + 0.75 * hh + off);
 }
 
 void ccDataOverview::RenderZeroAdjustNotice(Graphics& g, std::int64_t x, std::int64_t y, std::int64_t h) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class GaugeSystemClass;
 class SoftButton;
@@ -53,8 +54,10 @@ class ccDataOverview : public QWidget, public IDataView {
   void UpdateGaugeStatus() override {}
   void SetAssocGaugeSystem(std::shared_ptr<GaugeSystemClass> system) override;
 
-  // Takes effect at the next paint.
-  void SetVisibility(std::int64_t mask) { DataVisibility = mask; }
+  void SetVisibility(std::int64_t mask) {
+    DataVisibility = mask;
+    Repaint();
+  }
   // Background, box fill and text; the full-screen copy is drawn dark.
   void SetColors(Color background, Color textBackground, Color text);
   // The full-screen copy draws an exit button, which closes its window.
@@ -99,6 +102,28 @@ class ccDataOverview : public QWidget, public IDataView {
   void BtnExitClicked(const QVariant& tag);
   void cvMainDisplay_Paint(SoftGuiSurface& surface, Graphics& g);
   void ReadGauge(int position);
+  // What a paint shows of the data; a data update repaints only when it moved.
+  struct ShownState {
+    std::array<QString, 4> Weight, Camber, Toe, RideHeight;
+    std::array<QString, 6> WeightCombined;
+    std::array<QString, 2> ToeAvg;
+    QString WeightTotal;
+    bool ToeSensor = false;
+    bool RHSensor = false;
+    bool WeightTare = false;
+    std::array<WheelGaugeClass::eBatteryState, 4> BatteryState{};
+    std::array<WheelGaugeClass::eChargeStatus, 4> ChargingState{};
+    std::array<std::int8_t, 4> RSSI{};
+    QString Clock;
+    bool operator==(const ShownState&) const = default;
+  };
+  ShownState CurrentShownState() const;
+  // Repaints at once and forgets what was shown.
+  void Repaint();
+  // A setting changes more than the data: read the gauges and repaint.
+  void Refresh();
+  void RepaintIfChanged();
+  static QString ClockText(const QDateTime& now);
 
   void RenderSlotBlocks(Graphics& g, const Layout& l);
   void RenderUnitIcons(Graphics& g, const Layout& l, int slot, bool toe);
@@ -134,4 +159,5 @@ class ccDataOverview : public QWidget, public IDataView {
   std::array<WheelGaugeClass::eChargeStatus, 4> ChargingState{};
   std::array<std::int8_t, 4> RSSI{};
   Color BackgroundColor = 0xFFFFFF;  // the panel's own, until SetColors
+  std::optional<ShownState> Shown;   // as of the last repaint caused by data
 };

@@ -135,6 +135,54 @@ TEST_F(OverviewPanelTest, KeepsItsSystemAliveAndShowsPlaceholdersAfterAStop) {
   EXPECT_NE(g.FindText("0 dBm"), nullptr);
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(OverviewPanelTest, RepaintsOnlyWhenWhatItShowsChanges) {
+  for (int p = 0; p < 4; ++p) rig.SetWeight(p, 250);
+  panel.show();
+  panel.SetAssocGaugeSystem(rig.System);
+  PaintCounter counter;
+  panel.cvMainDisplay()->installEventFilter(&counter);
+  // Lets the window system deliver what it has queued (the first expose).
+  auto settle = [&] {
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+  };
+  auto paintsAfter = [&](auto&& step) {
+    counter.paints = 0;
+    step();
+    settle();
+    return counter.paints;
+  };
+  settle();
+
+  EXPECT_EQ(paintsAfter([&] {
+              for (int i = 0; i < 5; ++i) panel.UpdateMeasuredData();
+            }),
+            0);
+  EXPECT_EQ(paintsAfter([&] {
+              rig.SetWeight(1, 251);
+              panel.UpdateMeasuredData();
+            }),
+            1);
+  EXPECT_EQ(paintsAfter([&] {
+              clock.AdvanceMs(60'000);  // the clock in the corner moves on
+              panel.UpdateMeasuredData();
+            }),
+            1);
+  // A setting repaints even when no value text changes (no toe sensor here).
+  EXPECT_EQ(paintsAfter([&] { panel.SetUnitToe(ccDataOverview::eUnitToe::MillimetreMeasured); }), 1);
+  EXPECT_EQ(paintsAfter([&] { panel.ClearGUI(); }), 1);
+  EXPECT_EQ(paintsAfter([&] { panel.UpdateMeasuredData(); }), 1);  // back from the placeholders
+}
+
 TEST_F(OverviewPanelTest, PercentButtonCyclesModesAndNamesTheNextOne) {
   for (int p = 0; p < 4; ++p) rig.SetWeight(p, 250);
   panel.SetAssocGaugeSystem(rig.System);
