@@ -9,11 +9,9 @@
 #include "overview/ccDataOverview.h"
 #include "overview/SoftGuiSurface.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -67,17 +65,3 @@ void BM_DisplayTick(benchmark::State& state) {
 BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // A home and settings of the benchmark's own, on the offscreen platform.
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

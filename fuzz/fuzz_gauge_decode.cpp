@@ -6,6 +6,8 @@
 #include "gauge/IDataConnection.h"
 #include "gauge/WheelGaugeClass.h"
 
+#include "DecodeOneByOne.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,16 +23,6 @@ class ConnectedSink : public IDataConnection {
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-std::vector<ByteBuffer> DecodeOneByOne(ByteBuffer& buffer) {
-  std::vector<ByteBuffer> payloads;
-  for (;;) {
-    const std::size_t before = buffer.Size();
-    auto payload = DecodeFrame(buffer);
-    if (payload) payloads.push_back(*payload);
-    else if (buffer.Size() == before) return payloads;
-  }
 }
 
 double DoubleAt(const std::uint8_t* data, std::size_t size, std::size_t offset) {

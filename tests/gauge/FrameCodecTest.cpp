@@ -1,5 +1,6 @@
 #include "gauge/FrameCodec.h"
 
+#include "DecodeOneByOne.h"
 #include "HexBytes.h"
 #include "platform/Exceptions.h"
 
@@ -108,18 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EmptyFrameWaitsForFifthByte", HexBytes("02 00 00 03"), {nullptr}, HexBytes("02 00 00 03")},
         DecodeCase{"EmptyFrame", HexBytes("02 00 00 03 11"), {"", nullptr}, ByteBuffer()}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// What a transport does with DecodeFrame alone: call it until it yields
-// nothing and leaves the buffer as it was.
-std::vector<ByteBuffer> DecodeOneByOne(ByteBuffer& buffer) {
-  std::vector<ByteBuffer> payloads;
-  for (;;) {
-    const std::size_t before = buffer.Size();
-    auto payload = DecodeFrame(buffer);
-    if (payload) payloads.push_back(*payload);
-    else if (buffer.Size() == before) return payloads;
-  }
-}
 
 // A receiver that closes its link empties the buffer from inside the
 // callback; the frames behind are gone with it and nothing is read after.
