@@ -116,13 +116,18 @@ int main(int argc, char** argv) {
   std::printf("gauge-sim: a CAN adapter with four gauges, CAN identifier %d, on %s\n", systemId,
               qPrintable(adapter.PortName()));
   if (port != adapter.PortName()) std::printf("    also reachable as %s\n", qPrintable(port));
+  // The port goes into SQL text that a person pastes: double its quotes.
+  QString quotedPort = port;
+  quotedPort.replace(QLatin1Char('\''), QStringLiteral("''"));
   std::printf(
-      "\nGive a gauge system this CAN interface and identifier; with the program closed:\n"
+      "\nGive a gauge system this CAN interface and identifier; after the program's\n"
+      "first start (which makes the database) and with the program closed:\n"
       "    sqlite3 \"%s\" \\\n"
-      "      \"UPDATE systems SET can_interface = '%s', can_id = %d WHERE name = 'Simulator';\"\n"
-      "(create the system 'Simulator' in the system manager first). Then choose that\n"
-      "system in the program and press the CAN start button. Ctrl+C ends the run.\n",
-      qPrintable(database), qPrintable(port), systemId);
+      "      \"INSERT INTO systems (name, can_interface, can_id) VALUES ('Simulator', '%s', %d)\n"
+      "       ON CONFLICT(name) DO UPDATE SET can_interface = excluded.can_interface, can_id = excluded.can_id;\"\n"
+      "Then choose the system 'Simulator' in the program and press the CAN start button.\n"
+      "Ctrl+C ends the run.\n",
+      qPrintable(database), qPrintable(quotedPort), systemId);
   std::fflush(stdout);
 
   QuitOnSignals(app);
