@@ -78,9 +78,12 @@ winMain::winMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("winMain"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Alignora"));
+  // The design size is that of the content, below a menu bar: the window
+  // grows by the bar's height when one is attached, and never shrinks below.
   setCentralWidget(new QWidget(this));
+  centralWidget()->setMinimumSize(kWidth, kHeight);
+  centralWidget()->installEventFilter(this);
   resize(kWidth, kHeight);
-  setMinimumSize(kWidth, kHeight);
   setMaximumSize(32000, 32000);
   CreateControls();
   App().AttachLogSink([this](const QString& line) { LogMessage(line); });
@@ -195,13 +198,13 @@ void winMain::Anchor(QWidget* widget, bool right, bool bottom, bool stretch) {
   AnchoredControls.push_back({widget, widget->geometry(), right, bottom, stretch});
 }
 
-void winMain::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  LayoutControls();
+bool winMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) LayoutControls();
+  return QMainWindow::eventFilter(watched, event);
 }
 
-// The window never shrinks below its design size; what it grows by goes to the
-// controls anchored on the right or bottom edge.
+// The content never shrinks below its design size; what it grows by goes to
+// the controls anchored on the right or bottom edge.
 void winMain::LayoutControls() {
   const QSize grown = centralWidget()->size() - QSize(kWidth, kHeight);
   const int dw = std::max(0, grown.width());
@@ -239,47 +242,57 @@ void winMain::CloseWindow() {
 
 // --- Selection and enabled states ---------------------------------------------
 
+namespace {
+
+// The rows are replaced without a Change event; selecting the first row then
+// raises one, as a choice of it would.
+template <class Item>
+void Refill(QComboBox* popup, const std::vector<std::shared_ptr<Item>>& items) {
+  {
+    QSignalBlocker blocker(popup);
+    popup->clear();
+    for (const auto& item : items) popup->addItem(item->Name);
+    popup->setCurrentIndex(-1);
+  }
+  if (!items.empty()) popup->setCurrentIndex(0);
+}
+
+// The entry of the popup's selected row; none without a selected row.
+template <class Item>
+std::shared_ptr<Item> Selected(const QComboBox* popup, const std::vector<std::shared_ptr<Item>>& items) {
+  const int index = popup->currentIndex();
+  return index >= 0 && static_cast<std::size_t>(index) < items.size() ? items[index] : nullptr;
+}
+
+}  // namespace
+
 void winMain::UpdateSystemList() {
   GaugeSystems = DB && DB->IsOpen() ? GaugeSystemClass::GetSystemsFromDatabase(*DB)
                                     : std::vector<std::shared_ptr<GaugeSystemClass>>{};
-  {
-    QSignalBlocker blocker(pmSystems_);
-    pmSystems_->clear();
-    for (const auto& system : GaugeSystems) pmSystems_->addItem(system->Name);
-    pmSystems_->setCurrentIndex(-1);
-  }
-  if (!GaugeSystems.empty()) pmSystems_->setCurrentIndex(0);
+  Refill(pmSystems_, GaugeSystems);
 }
 
 void winMain::UpdateVehicleList() {
   Vehicles = DB && DB->IsOpen() ? VehicleClass::GetVehiclesFromDatabase(*DB)
                                 : std::vector<std::shared_ptr<VehicleClass>>{};
-  {
-    QSignalBlocker blocker(pmVehicles_);
-    pmVehicles_->clear();
-    for (const auto& vehicle : Vehicles) pmVehicles_->addItem(vehicle->Name);
-    pmVehicles_->setCurrentIndex(-1);
-  }
-  if (!Vehicles.empty()) pmVehicles_->setCurrentIndex(0);
+  Refill(pmVehicles_, Vehicles);
 }
 
+std::shared_ptr<GaugeSystemClass> winMain::SelectedSystem() const { return Selected(pmSystems_, GaugeSystems); }
+
 void winMain::pmSystems_Change() {
-  const int index = pmSystems_->currentIndex();
-  if (index >= 0 && static_cast<std::size_t>(index) < GaugeSystems.size()) SelectSystem(GaugeSystems[index]);
+  if (const auto system = SelectedSystem()) SelectSystem(system);
 }
 
 void winMain::pmVehicles_Change() {
-  const int index = pmVehicles_->currentIndex();
-  if (index >= 0 && static_cast<std::size_t>(index) < Vehicles.size()) SelectVehicle(Vehicles[index]);
+  if (const auto vehicle = Selected(pmVehicles_, Vehicles)) SelectVehicle(vehicle);
 }
 
 // The chosen system is the selected row itself; nothing else is kept of it.
 void winMain::SelectSystem(const std::shared_ptr<GaugeSystemClass>&) { UpdateGUIEnableState(); }
 
 void winMain::UpdateGUIEnableState() {
-  const int index = pmSystems_->currentIndex();
-  const GaugeSystemClass* selected =
-      index >= 0 && static_cast<std::size_t>(index) < GaugeSystems.size() ? GaugeSystems[index].get() : nullptr;
+  const std::shared_ptr<GaugeSystemClass> selected = SelectedSystem();
   const bool idle = !ActiveGaugeSystem;
   const bool ready = idle && pmSystems_->count() > 0 && pmVehicles_->count() > 0;
   pmSystems_->setEnabled(idle && pmSystems_->count() > 0);
@@ -293,20 +306,16 @@ void winMain::UpdateGUIEnableState() {
   }
 }
 
-void winMain::CheckToeSensorPresence() {
+// Any gauge of the running system counts; none runs, none counts.
+bool winMain::AnyGaugeReports(bool (WheelGaugeClass::*sensorConnected)() const) const {
   bool present = false;
   for (int position = 0; ActiveGaugeSystem && position < GaugeSystemClass::kPositionCount; ++position) {
     const WheelGaugeClass* gauge = ActiveGaugeSystem->GetWheelGauge(position);
-    if (gauge && gauge->ToeIsSensorConnected()) present = true;
+    if (gauge && (gauge->*sensorConnected)()) present = true;
   }
-  gpLaser_->setVisible(present);
+  return present;
 }
 
-void winMain::CheckRHSensorPresence() {
-  bool present = false;
-  for (int position = 0; ActiveGaugeSystem && position < GaugeSystemClass::kPositionCount; ++position) {
-    const WheelGaugeClass* gauge = ActiveGaugeSystem->GetWheelGauge(position);
-    if (gauge && gauge->RHIsSensorConnected()) present = true;
-  }
-  gpLaserTri_->setVisible(present);
-}
+void winMain::CheckToeSensorPresence() { gpLaser_->setVisible(AnyGaugeReports(&WheelGaugeClass::ToeIsSensorConnected)); }
+
+void winMain::CheckRHSensorPresence() { gpLaserTri_->setVisible(AnyGaugeReports(&WheelGaugeClass::RHIsSensorConnected)); }

@@ -140,7 +140,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Anchored {
@@ -156,6 +156,8 @@ class winMain : public QMainWindow, public winMainTextConstants {
   void Anchor(QWidget* widget, bool right, bool bottom, bool stretch);
   void LayoutControls();
   void CloseWindow();
+  std::shared_ptr<GaugeSystemClass> SelectedSystem() const;
+  bool AnyGaugeReports(bool (WheelGaugeClass::*sensorConnected)() const) const;
 
   // Start-up and the settings database.
   void Startup();

@@ -55,8 +55,7 @@ QString winMain::GetDebugLogPath() const { return DebugCSVLog && DebugCSVLog->Is
 
 // Either start button starts the system of the selected row, if any.
 void winMain::StartSelectedSystem(GaugeSystemClass::eConnType type) {
-  const int index = pmSystems_->currentIndex();
-  if (index >= 0 && static_cast<std::size_t>(index) < GaugeSystems.size()) StartMeasurement(GaugeSystems[index], type);
+  if (const auto system = SelectedSystem()) StartMeasurement(system, type);
 }
 
 void winMain::pbStartSystemBT_Action() { StartSelectedSystem(GaugeSystemClass::eConnType::Bluetooth); }

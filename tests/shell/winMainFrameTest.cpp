@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -122,6 +124,20 @@ TEST_F(MainWindowFrame, ControlsSitWhereDesignedAndFollowTheirAnchors) {
   }
   window->resize(800, 500);
   EXPECT_EQ(window->size(), QSize(1000, 650));
+}
+
+TEST_F(MainWindowFrame, AMenuBarAddsToTheWindowAndTakesNothingFromTheContent) {
+  auto* bar = new QMenuBar;
+  bar->addMenu(QStringLiteral("&File"));
+  window->setMenuBar(bar);
+  bar->show();
+  window->layout()->activate();
+  EXPECT_EQ(window->centralWidget()->size(), QSize(1000, 650));
+  EXPECT_GT(window->height(), 650);
+  for (const Placed& placed : kPlaced) {
+    if (placed.tab >= 0) continue;
+    EXPECT_EQ(InWindow(*window.get(), placed.control(*window.get())), placed.rect) << placed.name;
+  }
 }
 
 TEST_F(MainWindowFrame, LogLinesLandOnTheLogPage) {

@@ -252,6 +252,18 @@ TEST_F(CanMeasurement, PeriodicChecksComeOnEvery102ndTickOfAMeasurement) {
   EXPECT_FALSE(Window().gpLaserTri()->isVisible());
   EXPECT_EQ(Window().GetGUITimerCounter(), 0);
 
+  // Each group follows its own sensor.
+  adapter.Gauge(3).SetStreamRideHeight(true);
+  WheelGaugeClass* rear = Window().GetActiveGaugeSystem()->GetWheelGauge(3);
+  ASSERT_TRUE(WaitUntil([&] {
+    adapter.Gauge(3).StreamRound();
+    RunEventsFor(20);
+    return rear->RHIsSensorConnected();
+  }));
+  Ticks(102);
+  EXPECT_TRUE(Window().gpLaserTri()->isVisible());
+  EXPECT_TRUE(Window().gpLaser()->isVisible());
+
   // The count goes on across a stop and the next start.
   Ticks(50);
   Window().pbStopSystem()->click();
