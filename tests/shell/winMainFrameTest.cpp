@@ -3,6 +3,7 @@
 #include "overview/ccDataOverview.h"
 #include "platform/ApplicationCore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -148,6 +149,23 @@ TEST_F(MainWindowFrame, LogLinesLandOnTheLogPage) {
   EXPECT_EQ(lines[0], "first");
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": winMain.winMain: second"))) << lines[1].toStdString();
   EXPECT_TRUE(lines[2].isEmpty());
+}
+
+// A line from before the window waits for its log page; one from after the
+// window has closed goes nowhere and opens no window.
+TEST(MainWindowLog, LinesBeforeTheWindowLandOnItsPageAndLinesAfterItOpenNone) {
+  RecordingDialogs dialogs;
+  App().LogMessage(winMain::kClassName, QStringLiteral("early"), 0);
+  QPointer<winMain> window(winMain::Instance());
+  EXPECT_TRUE(window->tfLog()->toPlainText().contains(QStringLiteral(": winMain.winMain: early")));
+  window->close();
+  App().LogMessage(winMain::kClassName, QStringLiteral("late"), 0);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const auto* main = qobject_cast<winMain*>(widget);
+    EXPECT_TRUE(!main || !main->IsOpen());
+  }
+  DeleteClosedWindows();
+  EXPECT_FALSE(window);
 }
 
 TEST_F(MainWindowFrame, InstanceIsTheOneOpenWindowUntilItCloses) {
