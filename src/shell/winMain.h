@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/DataStoreOverviewClass.h"
 #include "overview/winFull.h"
 #include "shell/winMainTextConstants.h"
 #include "systems/GaugeSystemClass.h"
@@ -107,6 +108,9 @@ class winMain : public QMainWindow, public winMainTextConstants {
   void SelectVehicle(const std::shared_ptr<VehicleClass>& vehicle);
   void StartMeasurement(const std::shared_ptr<GaugeSystemClass>& system, GaugeSystemClass::eConnType type);
   void StopMeasurement();
+  // Hands the display units and the ride-height signs to the three overview
+  // panels while a measurement runs.
+  void UpdateUnits();
   // A view joins the views the display tick refreshes, after those there are;
   // it must be removed before it goes.
   void AddDataView(IDataView* view);
@@ -224,6 +228,12 @@ class winMain : public QMainWindow, public winMainTextConstants {
   bool ShowSignalStrength = false;
   bool NegativeHeightMeasurementRear = false;
   bool NegativeHeightMeasurementFront = false;
+  // Display units; the defaults stand until the units can be chosen.
+  DataStoreOverviewClass::eUnitToe UnitToe = DataStoreOverviewClass::eUnitToe::ArcMinute;
+  DataStoreOverviewClass::eUnitWeight UnitWeight = DataStoreOverviewClass::eUnitWeight::Kilogram;
+  DataStoreOverviewClass::eUnitCamber UnitCamber = DataStoreOverviewClass::eUnitCamber::Degree;
+  DataStoreOverviewClass::eUnitRideHeight UnitRideHeight = DataStoreOverviewClass::eUnitRideHeight::RideHeightMillimetre;
+  DataStoreOverviewClass::eUnitToeTA UnitToeTA = DataStoreOverviewClass::eUnitToeTA::Total;
   QImage VehiclePicture;
   bool InsideTick = false;
   bool Closed = false;

@@ -95,6 +95,7 @@ void winMain::StartMeasurement(const std::shared_ptr<GaugeSystemClass>& system, 
   ActiveGaugeSystem = system;
   for (IDataView* view : DataViews) view->SetAssocGaugeSystem(system);
   UpdateGUIEnableState();
+  UpdateUnits();
   CasterToeAngle = system->Zedize.SetToeAngle(CasterToeAngle);
   App().LogMessage(this, QStringLiteral("Toe-angle for caster measurement: ") + NumberText(CasterToeAngle), 0);
   for (int position = 0; ActiveVehicle && position < GaugeSystemClass::kPositionCount; ++position) {
@@ -102,6 +103,22 @@ void winMain::StartMeasurement(const std::shared_ptr<GaugeSystemClass>& system, 
       gauge->InclDeflCorrSetCoeffs({ActiveVehicle->CamberOffset[position], 0.0, 0.0});
     }
   }
+}
+
+void winMain::UpdateUnits() {
+  if (!ActiveGaugeSystem) return;
+  ccAllDataOverview_->SetUnitWeight(UnitWeight);
+  ccAllDataOverview_->SetUnitCamber(UnitCamber);
+  ccAllDataOverview_->SetUnitToe(UnitToe);
+  ccAllDataOverview_->SetUnitToeTA(UnitToeTA);
+  ccAllDataOverview_->SetUnitRideHeight(UnitRideHeight);
+  ccAllDataOverview_->SetRideHeightSign(NegativeHeightMeasurementFront, NegativeHeightMeasurementRear);
+  ccInclinationDataOverview_->SetUnitCamber(UnitCamber);
+  ccInclinationDataOverview_->SetUnitToe(UnitToe);
+  ccInclinationDataOverview_->SetUnitToeTA(UnitToeTA);
+  ccWeightDataOverview_->SetUnitWeight(UnitWeight);
+  ccWeightDataOverview_->SetUnitRideHeight(UnitRideHeight);
+  ccWeightDataOverview_->SetRideHeightSign(NegativeHeightMeasurementFront, NegativeHeightMeasurementRear);
 }
 
 void winMain::StopMeasurement() {

@@ -178,6 +178,20 @@ TEST_F(CanMeasurement, TheSteeringAngleIsLimitedAtTheStart) {
   }
 }
 
+// The ride-height signs of "base" reach the panels that show heights when a
+// measurement starts, and only those.
+TEST_F(CanMeasurement, TheRideHeightSignsReachThePanelsThatShowHeights) {
+  ScopedSettingsFile settings(QStringLiteral("[height]\nneg_height_front = 1\nneg_height_rear = 0\n"));
+  Open();
+  EXPECT_FALSE(Window().ccAllDataOverview()->GetDisp().NegativeHeightMeasurementFront);
+  Start();
+  for (ccDataOverview* panel : {Window().ccAllDataOverview(), Window().ccWeightDataOverview()}) {
+    EXPECT_TRUE(panel->GetDisp().NegativeHeightMeasurementFront);
+    EXPECT_FALSE(panel->GetDisp().NegativeHeightMeasurementRear);
+  }
+  EXPECT_FALSE(Window().ccInclinationDataOverview()->GetDisp().NegativeHeightMeasurementFront);
+}
+
 TEST_F(CanMeasurement, DebugLogRowsAndASecondLogInTheSameMinute) {
   ManualClock clock;
   ScopedClock scoped(clock);
