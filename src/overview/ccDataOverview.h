@@ -151,7 +151,10 @@ class ccDataOverview : public QWidget, public IDataView {
   std::int64_t DataVisibility = kShowAll;
   std::shared_ptr<SoftButton> BtnExit;
   DataStoreOverviewClass Disp;
-  std::array<WheelGaugeClass::eBatteryState, 4> BatteryState{};
+  // Unknown until a gauge reports: a panel without gauges shows no good batteries.
+  std::array<WheelGaugeClass::eBatteryState, 4> BatteryState{
+      WheelGaugeClass::eBatteryState::Unknown, WheelGaugeClass::eBatteryState::Unknown,
+      WheelGaugeClass::eBatteryState::Unknown, WheelGaugeClass::eBatteryState::Unknown};
   bool WeightTare = false;  // the system's loads were zero adjusted at the last update
   std::array<WheelGaugeDataClass, 4> GaugeData{};
   std::array<eConnState, 4> ConnState{};

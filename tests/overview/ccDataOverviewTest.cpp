@@ -100,6 +100,10 @@ class OverviewPanelTest : public ::testing::Test {
 TEST_F(OverviewPanelTest, ShowsNoValuesUntilBoundAndThenTheSystemsLoads) {
   panel.UpdateMeasuredData();
   EXPECT_EQ(S(panel.GetDisp().Weight[0]), "---");
+  // No gauge has reported a battery yet: every icon is the "unknown" cell.
+  const auto batteries = Sprites(Paint(), battery_icon());
+  ASSERT_EQ(batteries.size(), 4u);
+  for (const Op& b : batteries) EXPECT_EQ(b.sourceX, 72);
   for (int p = 0; p < 4; ++p) rig.SetWeight(p, 100.0 + p);
   panel.SetAssocGaugeSystem(rig.System);
   EXPECT_EQ(S(panel.GetDisp().Weight[3]), "103.0 kg");
