@@ -4,7 +4,7 @@
 #include "overview/Graphics.h"
 #include "overview/SoftGuiSurface.h"
 #include "overview/ccDataOverview.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 
 #include "OverviewTestSystem.h"
 

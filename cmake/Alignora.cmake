@@ -3,8 +3,8 @@
 # The folders of src/ in the order of their dependencies. Each is added when it
 # holds a CMakeLists.txt, so a folder joins the build with its first code.
 set(ALIGNORA_FOLDERS
-  platform gauge connections systems shell overview commands views
-  dialogs/setup dialogs/calibration firmware)
+  platform gauge connections systems resources overview commands views
+  dialogs/setup dialogs/calibration firmware shell)
 
 # alignora_library(<name> SOURCES ... DEPENDS ...)
 # One static library per source folder, named alignora_<name>; the folder's

@@ -5,7 +5,7 @@
 #include "platform/ApplicationCore.h"
 #include "platform/Clock.h"
 #include "platform/TextConstants.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 #include "systems/GaugeSystemClass.h"
 #include "systems/VehicleClass.h"
 

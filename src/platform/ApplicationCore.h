@@ -41,6 +41,12 @@ class ApplicationCore {
   // QCoreApplication unless set.
   void SetArguments(const QStringList& arguments) { arguments_ = arguments; argumentsSet_ = true; }
 
+  // The release stage of the running program: 0 development ... 3 final. The
+  // program sets its own at start; tests set stage 0 to see the development
+  // texts.
+  int StageCode() const { return stageCode_; }
+  void SetStageCode(int code) { stageCode_ = code; }
+
   // "h:mm:ss.mmm" for a time in microseconds since opening.
   static QString FormatStamp(double elapsedMicroseconds);
 
@@ -51,6 +57,7 @@ class ApplicationCore {
   QStringList pending_;
   QStringList arguments_;
   bool argumentsSet_ = false;
+  int stageCode_ = 3;
 };
 
 // The program's application object; a default one serves when the GUI's is not

@@ -13,6 +13,7 @@ Alignora::Alignora(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Alignora"));
   setApplicationVersion(VersionText());
   setOrganizationName(QStringLiteral("QMVeltrano"));
+  SetStageCode(kStageCode);
   RegisterApplication(this);
   Open();
 }

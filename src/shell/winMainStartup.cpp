@@ -6,7 +6,7 @@
 #include "overview/ccDataOverview.h"
 #include "platform/UserDialogs.h"
 #include "shell/Alignora.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 #include "shell/SettingsDatabase.h"
 #include "systems/IniFileClass.h"
 #include "systems/VehicleClass.h"

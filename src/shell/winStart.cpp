@@ -1,7 +1,7 @@
 #include "shell/winStart.h"
 
 #include "shell/Alignora.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 #include "shell/winMain.h"
 
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "systems/IniFileClass.h"
 
+#include "platform/NumberFormat.h"
 #include "systems/TruncatedInteger.h"
 
 #include <QFile>
@@ -67,13 +68,4 @@ double IniFileClass::GetAttributeDouble(const QString& section, const QString& k
   return TextToNumber(GetAttributeStr(section, key, QString()));
 }
 
-double IniFileClass::TextToNumber(const QString& text) {
-  static const QRegularExpression number(
-      QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-  const auto match = number.match(text);
-  if (!match.hasMatch()) return 0.0;
-  // QString::toDouble reads the C locale's point whatever the user's locale.
-  const double value = match.captured(1).toDouble();
-  return std::isfinite(value) ? value : (value > 0 ? std::numeric_limits<double>::max()
-                                                   : -std::numeric_limits<double>::max());
-}
+double IniFileClass::TextToNumber(const QString& text) { return ParseNumber(text).value_or(0.0); }

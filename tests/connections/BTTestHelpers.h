@@ -3,7 +3,7 @@
 #include "gauge/FrameCodec.h"
 #include "gauge/WheelGaugeClass.h"
 #include "platform/ApplicationCore.h"
-#include "platform/UserDialogs.h"
+#include "RecordingDialogs.h"
 
 #include "RecordingDataConnection.h"
 
@@ -34,17 +34,6 @@ class LogCapture {
 
  private:
   QStringList lines_;
-};
-
-// Message boxes counted instead of shown.
-class RecordingDialogs final : public IUserDialogs {
- public:
-  RecordingDialogs() { SetDialogs(this); }
-  ~RecordingDialogs() override { SetDialogs(nullptr); }
-  void ShowMessage(const QString& text) override { Messages.append(text); }
-  bool AskYesNo(const QString&, const QString&, bool) override { return false; }
-  QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList Messages;
 };
 
 // The frames a gauge queues when its link comes up, in order.

@@ -4,7 +4,7 @@
 // The values are the demonstration system's; battery, charging and signal
 // strength differ per wheel so that every icon shows.
 #include "overview/ccDataOverview.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 
 #include "OverviewTestSystem.h"
 

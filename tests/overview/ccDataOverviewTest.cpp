@@ -3,7 +3,7 @@
 #include "overview/SoftGuiSurface.h"
 #include "platform/ApplicationCore.h"
 #include "platform/Clock.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 
 #include "OverviewTestSystem.h"
 #include "RecordingGraphics.h"

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 #include "shell/SettingsDatabase.h"
 #include "systems/VehicleClass.h"
 

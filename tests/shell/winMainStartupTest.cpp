@@ -4,7 +4,7 @@
 #include "gauge/WheelGaugeClass.h"
 #include "overview/ccDataOverview.h"
 #include "platform/SQLiteConnection.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 #include "shell/SettingsDatabase.h"
 #include "systems/VehicleClass.h"
 

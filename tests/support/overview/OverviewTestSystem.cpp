@@ -1,7 +1,7 @@
 #include "OverviewTestSystem.h"
 
 #include "platform/ByteBuffer.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "shell/Alignora.h"
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 #include "shell/SettingsDatabase.h"
 
 #include <QCoreApplication>
@@ -10,23 +10,6 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
-
-RecordingDialogs::RecordingDialogs() { SetDialogs(this); }
-
-RecordingDialogs::~RecordingDialogs() { SetDialogs(nullptr); }
-
-void RecordingDialogs::ShowMessage(const QString& text) {
-  Messages << text;
-  if (WhileShown) WhileShown(text);
-}
-
-bool RecordingDialogs::AskYesNo(const QString& text, const QString&, bool) {
-  Questions << text;
-  if (WhileShown) WhileShown(text);
-  return AnswerYes;
-}
-
-QString RecordingDialogs::SaveFileName(const QString&, const QString&, const QString&) { return {}; }
 
 QString DocumentFolder() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))

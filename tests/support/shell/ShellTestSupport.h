@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserDialogs.h"
+#include "RecordingDialogs.h"
 #include "shell/winMain.h"
 
 #include <QPointer>
@@ -8,24 +8,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-
-// Message boxes and questions answered by the test and recorded in order.
-// Installed for its lifetime.
-class RecordingDialogs final : public IUserDialogs {
- public:
-  RecordingDialogs();
-  ~RecordingDialogs() override;
-
-  void ShowMessage(const QString& text) override;
-  bool AskYesNo(const QString& text, const QString& title, bool defaultYes) override;
-  QString SaveFileName(const QString& title, const QString& suggestedName, const QString& filter) override;
-
-  QStringList Messages;
-  QStringList Questions;
-  bool AnswerYes = false;
-  // Runs inside the box, as a user would act while it is open.
-  std::function<void(const QString& text)> WhileShown;
-};
 
 // The main window's folders in the test's home.
 QString DocumentFolder();

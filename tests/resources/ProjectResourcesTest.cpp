@@ -1,4 +1,4 @@
-#include "shell/ProjectResources.h"
+#include "resources/ProjectResources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,6 @@
+#include "commands/DialogOpeners.h"
+
+DialogOpeners& Openers() {
+  static DialogOpeners openers;
+  return openers;
+}
