@@ -1,0 +1,293 @@
+#include "dialogs/calibration/winInclinometerCalib.h"
+
+#include "HexBytes.h"
+#include "RecordingDataConnection.h"
+#include "RecordingDialogs.h"
+#include "platform/ApplicationCore.h"
+#include "platform/Clock.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using State = winInclinometerCalib::eAdjustStates;
+
+struct Version {
+  std::uint8_t major, minor, patch;
+};
+
+class InclinometerCalib : public testing::Test {
+ protected:
+  void SetUp() override {
+    gauge->ConnectTo(&conn);
+    conn.Associate(gauge.get());
+    SetVersion({1, 1, 3});
+    dialog = MakeDialog();
+  }
+  void TearDown() override { App().SetArguments({}); }
+
+  std::unique_ptr<winInclinometerCalib> MakeDialog() {
+    auto made = std::make_unique<winInclinometerCalib>(gauge);
+    made->findChild<QTimer*>(QStringLiteral("PollTimer"))->stop();
+    return made;
+  }
+  void SetVersion(Version v) {
+    gauge->System_FWVersions.Major = v.major;
+    gauge->System_FWVersions.Minor = v.minor;
+    gauge->System_FWVersions.Patch = v.patch;
+  }
+  template <class T>
+  T* Child(const char* name) const {
+    T* child = dialog->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
+  QString Procedure() const { return Child<QLabel>("lProcedureOut")->text(); }
+  int Progress() const { return Child<QProgressBar>("pbAdjustProgress")->value(); }
+
+  void Tick(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      clock.AdvanceMs(100);
+      dialog->PollTimer_Action();
+    }
+  }
+  // Start, the 10 s wait and the first phase at the given angles.
+  void RunFirstPhase(double x, double y) {
+    dialog->pbUserAction_Action();
+    Tick(101);
+    gauge->Incl_XAxisRaw = x;
+    gauge->Incl_YAxisRaw = y;
+    Tick(21);
+  }
+  void RunSecondPhase(double x, double y, int ticks = 21) {
+    dialog->pbUserAction_Action();
+    gauge->Incl_XAxisRaw = x;
+    gauge->Incl_YAxisRaw = y;
+    Tick(ticks);
+  }
+  void ExpectButtons(bool close, bool action, bool reset) const {
+    EXPECT_EQ(Button("pbCloseButton")->isEnabled(), close);
+    EXPECT_EQ(Button("pbUserAction")->isEnabled(), action);
+    EXPECT_EQ(Button("pbResetAdjustment")->isEnabled(), reset);
+    EXPECT_TRUE(Button("pbUseAutoNull")->isEnabled());
+  }
+
+  ManualClock clock;
+  ScopedClock scopedClock{clock};
+  RecordingDialogs dialogs;
+  RecordingDataConnection conn;
+  std::shared_ptr<WheelGaugeClass> gauge =
+      std::make_shared<WheelGaugeClass>(QStringLiteral("Garage / rear right"), WheelGaugeClass::eSide::Right);
+  std::unique_ptr<winInclinometerCalib> dialog;
+};
+
+TEST_F(InclinometerCalib, OpensIdleWithTheServiceGroupHidden) {
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Inclinometer zero adjustment - Garage / rear right"));
+  EXPECT_EQ(dialog->AdjustState(), State::Idle);
+  EXPECT_EQ(Child<QLabel>("lAngleOut")->text(), QStringLiteral("-"));
+  EXPECT_EQ(Button("pbUserAction")->text(), QStringLiteral("Start"));
+  EXPECT_EQ(Procedure(), winInclinometerCalib::kProcedureStart());
+  EXPECT_EQ(Progress(), 0);
+  EXPECT_EQ(Child<QProgressBar>("pbAdjustProgress")->maximum(), 100);
+  EXPECT_FALSE(Child<QGroupBox>("gpFactoryZero")->isVisibleTo(dialog.get()));
+  EXPECT_TRUE(Child<QGroupBox>("gpAdjustment")->isVisibleTo(dialog.get()));
+  EXPECT_EQ(Button("pbUseAutoNull")->text(), QStringLiteral("AutoNull"));
+
+  App().SetArguments({QStringLiteral("--service")});
+  dialog = MakeDialog();
+  EXPECT_TRUE(Child<QGroupBox>("gpFactoryZero")->isVisibleTo(dialog.get()));
+
+  winInclinometerCalib fresh(gauge);
+  auto* timer = fresh.findChild<QTimer*>(QStringLiteral("PollTimer"));
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 100);
+}
+
+TEST_F(InclinometerCalib, OldOrUnreportedFirmwareRefusesEveryCommand) {
+  for (Version v : {Version{0, 0, 0}, Version{0, 2, 9}}) {
+    SetVersion(v);
+    dialogs.Messages.clear();
+    dialog->pbUserAction_Action();
+    dialog->pbResetAdjustment_Action();
+    dialog->pbUseAutoNull_Action();
+    EXPECT_EQ(dialogs.Messages, QStringList(3, winInclinometerCalib::kDeviceFunctionUnsupported()));
+    EXPECT_EQ(dialog->AdjustState(), State::Idle);
+    EXPECT_TRUE(conn.Sent().empty());
+  }
+}
+
+TEST_F(InclinometerCalib, StartClearsTheOffsetByTheCodeOfTheFirmware) {
+  struct Case {
+    Version version;
+    const char* sent;
+  };
+  for (const Case& c : {Case{{0, 3, 0}, "82 00 00 00 00"}, Case{{0, 5, 0}, "82 00 00 00 00"},
+                        Case{{0, 5, 2}, "82 00 00 00 00"}, Case{{1, 0, 0}, "82 00 00 00 00"},
+                        Case{{1, 1, 3}, "82 00 00 00 00"}, Case{{0, 4, 4}, "82 00 00 00 00"},
+                        Case{{0, 4, 5}, "82 FF 7F FF 7F"}, Case{{0, 5, 5}, "82 FF 7F FF 7F"},
+                        Case{{1, 4, 5}, "82 FF 7F FF 7F"}}) {
+    SetVersion(c.version);
+    dialog = MakeDialog();
+    conn.ClearSent();
+    dialog->pbUserAction_Action();
+    ASSERT_EQ(conn.Sent().size(), 1u);
+    EXPECT_EQ(conn.Sent()[0], HexBytes(c.sent)) << int(c.version.minor) << "." << int(c.version.patch);
+    EXPECT_EQ(dialog->AdjustState(), State::WaitAfterReset);
+  }
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(InclinometerCalib, ServiceCommandsGoAtOnceAndLeaveTheRunAlone) {
+  SetVersion({0, 4, 5});
+  dialog->pbResetAdjustment_Action();
+  ASSERT_EQ(conn.Sent().size(), 1u);
+  EXPECT_EQ(conn.Sent()[0], HexBytes("82 00 00 00 00"));
+
+  dialog->pbUserAction_Action();
+  Tick(30);
+  conn.ClearSent();
+  dialog->pbUseAutoNull_Action();
+  ASSERT_EQ(conn.Sent().size(), 1u);
+  EXPECT_EQ(conn.Sent()[0], HexBytes("81"));
+  EXPECT_EQ(dialog->AdjustState(), State::WaitAfterReset);
+  Tick(71);
+  EXPECT_EQ(dialog->AdjustState(), State::SampleFirst);
+}
+
+TEST_F(InclinometerCalib, WalksThroughTheRunAtTimerTicks) {
+  dialog->pbUserAction_Action();
+  EXPECT_EQ(dialog->AdjustState(), State::WaitAfterReset);
+  ExpectButtons(false, false, false);
+  EXPECT_EQ(Button("pbUserAction")->text(), QStringLiteral("Continue"));
+  EXPECT_EQ(Procedure(), winInclinometerCalib::kProcedureWait());
+
+  Tick(50);
+  EXPECT_EQ(Progress(), 50);
+  Tick(50);
+  EXPECT_EQ(Progress(), 100);  // exactly at the end the delay has not yet elapsed
+  EXPECT_EQ(dialog->AdjustState(), State::WaitAfterReset);
+  Tick();
+  EXPECT_EQ(Progress(), 0);
+  EXPECT_EQ(dialog->AdjustState(), State::SampleFirst);
+  EXPECT_TRUE(dialog->AdjSamplesX().empty());
+  ExpectButtons(false, false, false);
+  EXPECT_EQ(Procedure(), winInclinometerCalib::kProcedureWait());
+
+  dialog->pbUserAction_Action();  // the disabled button does nothing here
+  Tick(20);
+  EXPECT_EQ(dialog->AdjustState(), State::SampleFirst);
+  Tick();
+  EXPECT_EQ(dialog->AdjustState(), State::WaitRotation);
+  EXPECT_EQ(dialog->AdjSamplesX().size(), 21u);
+  EXPECT_EQ(dialog->AdjSamplesY().size(), 21u);
+  ExpectButtons(false, true, false);
+  EXPECT_EQ(Button("pbUserAction")->text(), QStringLiteral("Continue"));
+  EXPECT_EQ(Procedure(), winInclinometerCalib::kProcedureSecondSample());
+  Tick(30);
+  EXPECT_EQ(dialog->AdjustState(), State::WaitRotation);
+
+  dialog->pbUserAction_Action();
+  EXPECT_EQ(dialog->AdjustState(), State::SampleSecond);
+  ExpectButtons(false, false, false);
+  EXPECT_EQ(Procedure(), winInclinometerCalib::kProcedureWait());
+  Tick(20);
+  EXPECT_EQ(dialog->AdjSamplesX().size(), 20u);
+  Tick();
+  EXPECT_EQ(dialog->AdjSamplesX().size(), 21u);
+  EXPECT_EQ(dialog->AdjustState(), State::Idle);
+  ExpectButtons(true, true, true);
+  EXPECT_EQ(Button("pbUserAction")->text(), QStringLiteral("Start"));
+  EXPECT_EQ(Procedure(), winInclinometerCalib::kProcedureStart());
+}
+
+TEST_F(InclinometerCalib, SendsTheMeanOfBothPositionsAndSaysSo) {
+  RunFirstPhase(0.40, -0.10);
+  conn.ClearSent();
+  // A tick inside the closing box finds the run over.
+  dialogs.WhileShown = [&](const QString&) {
+    Tick();
+    EXPECT_EQ(dialog->AdjustState(), State::Idle);
+  };
+  RunSecondPhase(0.20, 0.30);
+  ASSERT_EQ(conn.Sent().size(), 1u);
+  EXPECT_EQ(conn.Sent()[0], HexBytes("82 E2 FF F6 FF"));
+  EXPECT_EQ(dialogs.Messages, QStringList{winInclinometerCalib::kAdjustmentComplete()});
+}
+
+TEST_F(InclinometerCalib, AnOffsetTheGaugeWouldNotTakeIsNotReportedAsDone) {
+  struct Case {
+    double x, y;
+  };
+  // 100 degrees is beyond the gauge's range; a saturated 327.67 on both axes
+  // would read as the clear code.
+  for (const Case& c : {Case{100.0, 0.0}, Case{0.0, -100.0}, Case{327.67, 327.67}}) {
+    dialog = MakeDialog();
+    dialogs.Messages.clear();
+    RunFirstPhase(c.x, c.y);
+    conn.ClearSent();
+    RunSecondPhase(c.x, c.y);
+    EXPECT_TRUE(conn.Sent().empty()) << c.x;
+    EXPECT_EQ(dialogs.Messages, QStringList{winInclinometerCalib::kErrOffsetOutOfRange()});
+    EXPECT_EQ(dialog->AdjustState(), State::Idle);
+  }
+}
+
+TEST_F(InclinometerCalib, NeedsTheLinkToStartAndToSend) {
+  conn.SetState(eConnState::WaitReconnect);
+  dialog->pbUserAction_Action();
+  EXPECT_EQ(dialogs.Messages, QStringList{winInclinometerCalib::kErrGaugeNotConnected()});
+  EXPECT_EQ(dialog->AdjustState(), State::Idle);
+  EXPECT_TRUE(conn.Sent().empty());
+
+  conn.SetState(eConnState::Connected);
+  dialogs.Messages.clear();
+  RunFirstPhase(0.4, 0.1);
+  conn.ClearSent();
+  RunSecondPhase(0.2, 0.3, 20);
+  conn.SetState(eConnState::Disconnected);
+  Tick();
+  EXPECT_TRUE(conn.Sent().empty());
+  EXPECT_EQ(dialogs.Messages, QStringList{winInclinometerCalib::kErrGaugeNotConnected()});
+  EXPECT_EQ(dialog->AdjustState(), State::Idle);
+}
+
+TEST_F(InclinometerCalib, ShowsTheLiveAngleByTheStageCode) {
+  EXPECT_EQ(winInclinometerCalib::AngleText(1.234, -0.5, 3), QStringLiteral("1.23°"));
+  EXPECT_EQ(winInclinometerCalib::AngleText(-0.5, 12.345, 0), QStringLiteral("-.50° Zedize: 12.35°"));
+  App().SetStageCode(0);
+  gauge->Incl_XAxisRaw = 0.25;
+  gauge->Incl_YAxisRaw = -1.0;
+  Tick();
+  EXPECT_EQ(Child<QLabel>("lAngleOut")->text(), QStringLiteral(".25° Zedize: -1.00°"));
+  App().SetStageCode(3);
+  Tick();
+  EXPECT_EQ(Child<QLabel>("lAngleOut")->text(), QStringLiteral(".25°"));
+}
+
+TEST_F(InclinometerCalib, ClosingDuringTheWaitSendsNothingMore) {
+  dialog->show();
+  auto* timer = Child<QTimer>("PollTimer");
+  timer->start();
+  dialog->pbUserAction_Action();
+  conn.ClearSent();
+  dialog->close();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_TRUE(conn.Sent().empty());
+}
+
+TEST(InclinometerAverage, IsTheMeanAndZeroForNothing) {
+  EXPECT_EQ(winInclinometerCalib::Average({}), 0.0);
+  EXPECT_DOUBLE_EQ(winInclinometerCalib::Average({0.4, 0.2}), 0.3);
+}
+
+}  // namespace
