@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,26 @@ TEST_F(InclinometerCalib, ClosingDuringTheWaitSendsNothingMore) {
   dialog->close();
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FALSE(timer->isActive());
+  EXPECT_TRUE(conn.Sent().empty());
+}
+
+TEST_F(InclinometerCalib, WithDevelopShowsTheSamplesAndTheFormula) {
+  App().SetArguments({QStringLiteral("--develop")});
+  RunFirstPhase(0.5, -0.25);
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].startsWith(QStringLiteral("X: 20\nY: 20\n\n0.5, -0.25\n0.5, -0.25")))
+      << dialogs.Messages[0].toStdString();
+  RunSecondPhase(0.25, 0.75);
+  ASSERT_EQ(dialogs.Messages.size(), 4);
+  EXPECT_EQ(dialogs.Messages[1], winInclinometerCalib::kAdjustmentComplete());
+  EXPECT_EQ(dialogs.Messages[3], QStringLiteral("X: 0.5*(0.5 + 0.25) = 0.375\nY: 0.5*(-0.25 + 0.75) = 0.25"));
+}
+
+TEST_F(InclinometerCalib, NeitherReturnNorEscapeCloses) {
+  dialog->show();
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(dialog.get(), key);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->AdjustState(), State::Idle);
   EXPECT_TRUE(conn.Sent().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,14 @@ TEST_F(LoadCellCalib, ASelectedAdjustedRowEnablesDeleteWhichDeletesNothing) {
   EXPECT_EQ(dialog->Samples().size(), 2u);
   Child<QTreeWidget>("lbAdjustedSamples")->clearSelection();
   EXPECT_FALSE(Button("pbDeleteSelectedSample")->isEnabled());
+}
+
+TEST_F(LoadCellCalib, NeitherReturnNorEscapeCloses) {
+  dialog->show();
+  Child("tfWeightReference")->setFocus();
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(dialog.get(), key);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->Samples().empty());
 }
 
 TEST_F(LoadCellCalib, StopsItsTimerWhenClosed) {
