@@ -1,5 +1,9 @@
 // QMAlignora: the application object, the message boxes on Qt Widgets, the
 // start window, then the event loop until the last window has closed.
+#include "commands/DialogOpeners.h"
+#include "dialogs/setup/winAbout.h"
+#include "dialogs/setup/winManageSystems.h"
+#include "dialogs/setup/winManageVehicles.h"
 #include "shell/Alignora.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/winStart.h"
@@ -8,6 +12,11 @@ int main(int argc, char** argv) {
   Alignora app(argc, argv);
   QtUserDialogs dialogs;
   SetDialogs(&dialogs);
+  Openers().About = [](QWidget* parent) {
+    winAbout(Alignora::kMajorVersion, Alignora::kMinorVersion, Alignora::kBugVersion, parent).exec();
+  };
+  Openers().ManageSystems = [](QWidget* parent, SQLiteConnection& db) { winManageSystems(db, parent).exec(); };
+  Openers().ManageVehicles = [](QWidget* parent, SQLiteConnection& db) { winManageVehicles(db, parent).exec(); };
   (new winStart)->show();
   const int exitCode = Alignora::exec();
   SetDialogs(nullptr);

@@ -146,9 +146,10 @@ bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SetupDialog::TakeTypedValues() {
+  // The window's focus widget keeps its place while the window is inactive.
   QWidget* focused = focusWidget();
   for (const WatchedField& f : fields_) {
-    if (f.field == edited_ || (f.field == focused && f.field->hasFocus())) {
+    if (f.field == edited_ || f.field == focused) {
       RunLostFocus(f);
       return;
     }

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::uint16_t kCanAdapterProductID = 0x6001;
 constexpr Qt::Alignment kRight = Qt::AlignRight;
+// Our font is wider than the one the window was drawn for: a size smaller
+// keeps a port with its "<Not connected>" readable in the popup's width.
+constexpr int kPopupPixels = 15;
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -61,7 +64,7 @@ void winManageSystems::CreateControls() {
   gpGaugeSelection_ = MakeGroup(this, kBTGaugeSelection(), QRect(210, 60, 420, 170));
   for (int i = 0; i < kPositionCount; ++i) {
     const int top = 85 + 35 * i;
-    pmGauges_[i] = MakePopup(gpGaugeSelection_, Inside(gpGaugeSelection_, 385, top, 230, 30));
+    pmGauges_[i] = MakePopup(gpGaugeSelection_, Inside(gpGaugeSelection_, 385, top, 230, 30), kPopupPixels);
     pmGauges_[i]->setObjectName(QStringLiteral("pmGauges%1").arg(i));
     lbGaugePosition_[i] =
         MakeLabel(gpGaugeSelection_, QStringLiteral("-"), Inside(gpGaugeSelection_, 225, top, 150, 30), 14, kRight);
@@ -73,7 +76,7 @@ void winManageSystems::CreateControls() {
   tfCanSysID_ = MakeField(gpCanConfiguration_, Inside(gpCanConfiguration_, 385, 265, 80, 30));
   Label2_ = MakeLabel(gpCanConfiguration_, QStringLiteral("Interface"), Inside(gpCanConfiguration_, 225, 300, 150, 30),
                       14, kRight);
-  pmCanInterface_ = MakePopup(gpCanConfiguration_, Inside(gpCanConfiguration_, 385, 300, 230, 30));
+  pmCanInterface_ = MakePopup(gpCanConfiguration_, Inside(gpCanConfiguration_, 385, 300, 230, 30), kPopupPixels);
   Label1_ = MakeLabel(this, kName(), QRect(250, 15, 60, 30), 14, kRight);
 
   setTabOrder(lbSystems_, pbDelete_);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <cmath>
@@ -69,7 +70,11 @@ QLineEdit* winManageVehicles::PageField(QWidget* page, int top, std::function<vo
 void winManageVehicles::CreatePages() {
   tpConfig_ = new QTabWidget(this);
   tpConfig_->setGeometry(210, 60, 475, 250);
-  tpConfig_->setFont(PixelFont(tpConfig_->font(), 14));
+  // Our font is wider than the one the window was drawn for: the five
+  // captions fit side by side a size smaller.
+  tpConfig_->setFont(PixelFont(tpConfig_->font(), 12));
+  tpConfig_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
+  tpConfig_->tabBar()->setUsesScrollButtons(false);
 
   struct OffsetPage {
     QString caption;

@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
 
   {
     winManageSystems systems(db);
-    systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(0));
-    Save(systems, QDir(folder).filePath("systems.png"));
+    for (int row = 0; row < systems.lbSystems()->topLevelItemCount(); ++row) {
+      systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(row));
+      Save(systems, QDir(folder).filePath(QStringLiteral("systems-%1.png").arg(systems.lbSystems()->topLevelItem(row)->text(0))));
+    }
   }
   {
     winManageVehicles vehicles(db);
