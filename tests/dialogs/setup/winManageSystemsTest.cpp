@@ -186,6 +186,18 @@ TEST_F(winManageSystemsTest, TheUnknownRowClearsAnotherPositionOnlyForTheSameAdd
   EXPECT_EQ(w->ActiveGaugeSystem()->BTAddresses[1], x);
 }
 
+TEST_F(winManageSystemsTest, AnAddressOfferedTwiceSelectsTheLaterRow) {
+  OfferDevices();
+  FakeDeviceCatalogue::Classic twice;
+  twice.Device = {QStringLiteral("Gauge"), kLEAddress};
+  catalogue.ClassicDevices.append(twice);
+  AddSystem(QStringLiteral("A"), {kLEAddress});
+  auto w = Open();
+  Select(*w, QStringLiteral("A"));
+  EXPECT_EQ(w->pmGauges(0)->currentText(), QStringLiteral("Gauge_CL"));
+  EXPECT_EQ(w->pmGauges(0)->count(), 4);
+}
+
 TEST_F(winManageSystemsTest, CanIdentifierIsCutAndLimited) {
   AddSystem(QStringLiteral("A"), {}, {}, 7);
   auto w = Open();
@@ -206,7 +218,7 @@ TEST_F(winManageSystemsTest, CanIdentifierIsCutAndLimited) {
 
 TEST_F(winManageSystemsTest, LeavingASystemWritesItsSettingsButNeverItsName) {
   OfferDevices();
-  const auto a = AddSystem(QStringLiteral("A"), {}, {}, 1);
+  const auto a = AddSystem(QStringLiteral("A"), {}, QStringLiteral("COM7"), 1);
   const auto b = AddSystem(QStringLiteral("B"));
   auto w = Open();
   Select(*w, QStringLiteral("A"));
@@ -217,6 +229,7 @@ TEST_F(winManageSystemsTest, LeavingASystemWritesItsSettingsButNeverItsName) {
 
   Select(*w, QStringLiteral("B"));
   EXPECT_EQ(Column(a, "gauge_3"), kPhoneAddress);
+  EXPECT_EQ(Column(a, "can_interface"), QString());
   EXPECT_EQ(Column(a, "can_id"), QStringLiteral("9"));
   EXPECT_EQ(Column(a, "name"), QStringLiteral("Renamed"));
 
