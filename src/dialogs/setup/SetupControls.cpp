@@ -1,5 +1,6 @@
 #include "dialogs/setup/SetupControls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace SetupControls {
 
@@ -49,6 +52,13 @@ QComboBox* MakePopup(QWidget* parent, const QRect& geometry, int pixels) {
   popup->setGeometry(geometry);
   popup->setFont(PixelFont(popup->font(), pixels));
   return popup;
+}
+
+void FitPopupList(QComboBox* popup) {
+  const QFontMetrics metrics(popup->font());
+  int widest = 0;
+  for (int i = 0; i < popup->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(popup->itemText(i)));
+  popup->view()->setMinimumWidth(widest + 24);
 }
 
 QFrame* MakeSeparator(QWidget* parent, const QRect& geometry) {

@@ -24,6 +24,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, i
 QLineEdit* MakeField(QWidget* parent, const QRect& geometry, int pixels = 18);
 QComboBox* MakePopup(QWidget* parent, const QRect& geometry, int pixels = 18);
 QFrame* MakeSeparator(QWidget* parent, const QRect& geometry);
+// Widens the popup's open list to its longest row, which the closed popup may
+// cut ("00:18:DA:00:00:07 <Device unknown>").
+void FitPopupList(QComboBox* popup);
 
 }  // namespace SetupControls
 

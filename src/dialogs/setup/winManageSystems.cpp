@@ -245,6 +245,7 @@ void winManageSystems::UpdateGaugePopupMenu(int index, const QString& address) {
     selected = popup->count() - 1;
   }
   popup->setCurrentIndex(selected);
+  FitPopupList(popup);
 }
 
 void winManageSystems::UpdateCanInterfacePopupMenu(const QString& port) {
@@ -264,6 +265,7 @@ void winManageSystems::UpdateCanInterfacePopupMenu(const QString& port) {
     selected = pmCanInterface_->count() - 1;
   }
   pmCanInterface_->setCurrentIndex(selected);
+  FitPopupList(pmCanInterface_);
 }
 
 void winManageSystems::pmGauges_Change(int index) {

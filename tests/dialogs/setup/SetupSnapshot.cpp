@@ -9,7 +9,9 @@
 #include "platform/SQLiteConnection.h"
 #include "systems/VehicleClass.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
       systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(row));
       Save(systems, QDir(folder).filePath(QStringLiteral("systems-%1.png").arg(systems.lbSystems()->topLevelItem(row)->text(0))));
     }
+    systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(1));
+    QComboBox* rearLeft = systems.pmGauges(2);
+    rearLeft->showPopup();
+    QApplication::processEvents();
+    rearLeft->view()->window()->grab().save(QDir(folder).filePath("systems-popup.png"));
+    rearLeft->hidePopup();
   }
   {
     winManageVehicles vehicles(db);
