@@ -92,15 +92,15 @@ void winManageVehicles::CreatePages() {
       {kPanelCamberOffset(), lCamberOffset_, tfCamberOffset_, lCamberOffsetUnit_, Qt::AlignLeft,
        [this](int i) { tfCamberOffset_LostFocus(i); }},
   };
-  for (const OffsetPage& spec : offsetPages) {
-    QWidget* page = AddPage(spec.caption);
+  for (const OffsetPage& offsets : offsetPages) {
+    QWidget* page = AddPage(offsets.caption);
     for (int i = 0; i < kPositionCount; ++i) {
       const int top = kRowTops[i];
-      spec.labels[i] = PageLabel(page, QStringLiteral("-"), kLabelLeft, top, kLabelWidth, spec.labelAlignment);
-      spec.fields[i] = PageField(page, top, [lostFocus = spec.lostFocus, i] { lostFocus(i); });
-      spec.units[i] = PageLabel(page, QStringLiteral("-"), kUnitLeft, top, kUnitWidth, Qt::AlignLeft);
+      offsets.labels[i] = PageLabel(page, QStringLiteral("-"), kLabelLeft, top, kLabelWidth, offsets.labelAlignment);
+      offsets.fields[i] = PageField(page, top, [lostFocus = offsets.lostFocus, i] { lostFocus(i); });
+      offsets.units[i] = PageLabel(page, QStringLiteral("-"), kUnitLeft, top, kUnitWidth, Qt::AlignLeft);
     }
-    for (int i = 1; i < kPositionCount; ++i) setTabOrder(spec.fields[i - 1], spec.fields[i]);
+    for (int i = 1; i < kPositionCount; ++i) setTabOrder(offsets.fields[i - 1], offsets.fields[i]);
   }
 
   QWidget* toe = AddPage(kPanelToeMeasurement());
