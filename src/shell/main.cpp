@@ -3,6 +3,9 @@
 #include "commands/DialogOpeners.h"
 #include "dialogs/calibration/winInclinometerCalib.h"
 #include "dialogs/calibration/winLoadCellCalib.h"
+#include "dialogs/setup/winAbout.h"
+#include "dialogs/setup/winManageSystems.h"
+#include "dialogs/setup/winManageVehicles.h"
 #include "shell/Alignora.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/winStart.h"
@@ -19,6 +22,11 @@ int main(int argc, char** argv) {
     winInclinometerCalib dialog(std::move(gauge), parent);
     dialog.exec();
   };
+  Openers().About = [](QWidget* parent) {
+    winAbout(Alignora::kMajorVersion, Alignora::kMinorVersion, Alignora::kBugVersion, parent).exec();
+  };
+  Openers().ManageSystems = [](QWidget* parent, SQLiteConnection& db) { winManageSystems(db, parent).exec(); };
+  Openers().ManageVehicles = [](QWidget* parent, SQLiteConnection& db) { winManageVehicles(db, parent).exec(); };
   (new winStart)->show();
   const int exitCode = Alignora::exec();
   SetDialogs(nullptr);

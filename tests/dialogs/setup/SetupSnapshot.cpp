@@ -1,0 +1,97 @@
+// Draws the system manager, the vehicle manager and the about box, each with
+// something to show, into PNG files of the folder given (default: /tmp).
+#include "FakeDeviceCatalogue.h"
+#include "RecordingDialogs.h"
+#include "connections/SerialPortList.h"
+#include "dialogs/setup/winAbout.h"
+#include "dialogs/setup/winManageSystems.h"
+#include "dialogs/setup/winManageVehicles.h"
+#include "platform/SQLiteConnection.h"
+#include "systems/VehicleClass.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class SnapshotPorts final : public ISerialPortList {
+ public:
+  std::vector<SerEnum::SerPortInfo> Ports() override {
+    SerEnum::SerPortInfo port;
+    port.Name = QStringLiteral("ttyUSB0");
+    port.FriendlyName = QStringLiteral("FT232R USB UART (ttyUSB0)");
+    port.HardwareID = QStringLiteral("FTDIBUS\\COMPORT&VID_0403&PID_6001");
+    return {port};
+  }
+};
+
+void Save(QWidget& window, const QString& path) {
+  window.show();
+  QApplication::processEvents();
+  window.grab().save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+
+  QTemporaryDir dir;
+  SQLiteConnection db;
+  QFile schema(QStringLiteral(ALIGNORA_RESOURCES "/database_schema.sql"));
+  if (!db.Open(dir.filePath("snapshot.sqlite"), true) || !schema.open(QIODevice::ReadOnly) ||
+      !db.ExecuteSQL(QString::fromUtf8(schema.readAll()))) {
+    return 1;
+  }
+  db.ExecuteSQL(QStringLiteral(
+      "INSERT INTO systems (name, gauge_0, gauge_1, gauge_2, gauge_3, can_interface, can_id) VALUES "
+      "('Workshop', '00:18:DA:12:34:56', '00:06:66:AB:CD:EF', '00:18:DA:00:00:07', '', 'ttyUSB0', 3),"
+      "('Track', '', '', '', '', 'COM7', 0);"
+      "INSERT INTO vehicles (name, icon) VALUES ('Formula car', 'BackgroundCar.png'), ('Touring car', 'car.png');"));
+
+  FakeDeviceCatalogue catalogue;
+  catalogue.LEDevicePaths = {QStringLiteral(
+      "\\\\?\\bthledevice#{6e400001-c352-11e5-953d-0002a5d5c51b}_0018DA123456#7&1a2b&0&0023")};
+  catalogue.ClassicDevices = {{{QStringLiteral("QMWheel CL"), QStringLiteral("00:06:66:AB:CD:EF")}}};
+  SetBluetoothDeviceCatalogue(&catalogue);
+  SnapshotPorts ports;
+  SetSerialPortList(&ports);
+  RecordingDialogs dialogs;
+
+  {
+    winManageSystems systems(db);
+    for (int row = 0; row < systems.lbSystems()->topLevelItemCount(); ++row) {
+      systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(row));
+      Save(systems, QDir(folder).filePath(QStringLiteral("systems-%1.png").arg(systems.lbSystems()->topLevelItem(row)->text(0))));
+    }
+    systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(1));
+    QComboBox* rearLeft = systems.pmGauges(2);
+    rearLeft->showPopup();
+    QApplication::processEvents();
+    rearLeft->view()->window()->grab().save(QDir(folder).filePath("systems-popup.png"));
+    rearLeft->hidePopup();
+  }
+  {
+    winManageVehicles vehicles(db);
+    vehicles.lbVehicles()->setCurrentItem(vehicles.lbVehicles()->topLevelItem(0));
+    Save(vehicles, QDir(folder).filePath("vehicles.png"));
+    for (int page = 1; page < vehicles.tpConfig()->count(); ++page) {
+      vehicles.tpConfig()->setCurrentIndex(page);
+      Save(vehicles, QDir(folder).filePath(QStringLiteral("vehicles-%1.png").arg(page + 1)));
+    }
+  }
+  {
+    winAbout about(2, 5, 2);
+    Save(about, QDir(folder).filePath("about.png"));
+  }
+  SetSerialPortList(nullptr);
+  SetBluetoothDeviceCatalogue(nullptr);
+  return 0;
+}
