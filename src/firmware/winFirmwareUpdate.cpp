@@ -363,6 +363,7 @@ bool winFirmwareUpdate::IsBusy(int position) const {
 }
 
 void winFirmwareUpdate::PollTimer_Action() {
+  if (!PollTimer_->isActive()) return;  // a late tick after the run has ended
   bool busy = false;
   for (int i = 0; i < kPositionCount; ++i) {
     QProgressBar* bar = pbarUpdate_[i];
