@@ -265,26 +265,21 @@ void winFirmwareUpdate::pbStartUpdate_Action() { StartUpdate(); }
 
 void winFirmwareUpdate::pbQuit_Action() { close(); }
 
-winFirmwareUpdate::Image winFirmwareUpdate::ChooseImage(const WheelGaugeClass& gauge, QString& reason) const {
+winFirmwareUpdate::ImageChoice winFirmwareUpdate::ChooseImage(const WheelGaugeClass& gauge) {
   const WheelGaugeClass::tFWVersions v = gauge.System_FWVersions;
   const std::uint16_t id = gauge.System_McuId.DeviceID;
   if (v.Major == 0) {
-    if (id == kDeviceIdL47x) return NewFirmware_L471_CL();
-    if (id == kDeviceIdF302) return NewFirmware_F302_CL();
-    if (v.Minor < 5) return NewFirmware_F302_CL();
-    if (v.Minor == 5 && v.Patch == 0) return NewFirmware_L471_CL();
-    reason = kReasonNoMcuId();
-    return nullptr;
+    if (id == kDeviceIdL47x) return {NewFirmware_L471_CL()};
+    if (id == kDeviceIdF302) return {NewFirmware_F302_CL()};
+    if (v.Minor < 5) return {NewFirmware_F302_CL()};
+    if (v.Minor == 5 && v.Patch == 0) return {NewFirmware_L471_CL()};
+    return {nullptr, eRefusal::NoMcuId};
   }
   if (v.Major == 1) {
-    if (id == kDeviceIdF302) {
-      reason = kReasonWrongMcuId();
-      return nullptr;
-    }
-    return NewFirmware_L471_LE();
+    if (id == kDeviceIdF302) return {nullptr, eRefusal::WrongMcuId};
+    return {NewFirmware_L471_LE()};
   }
-  reason = kCaptionNotUpdateable();
-  return nullptr;
+  return {nullptr, eRefusal::OtherFamily};
 }
 
 void winFirmwareUpdate::LogLine(int position, const QString& text) {
@@ -334,12 +329,19 @@ void winFirmwareUpdate::StartUpdate() {
       Problem_[o] = kCaptionNotConnected();
       continue;
     }
-    QString reason;
-    Image image = ChooseImage(*gauge, reason);
-    if (!reason.isEmpty()) {
-      Problem_[o] = reason;
-      if (reason == kReasonNoMcuId()) LogLine(o, QStringLiteral(": no MCU ID received"));
-      if (reason == kReasonWrongMcuId()) LogLine(o, QStringLiteral(": wrong MCU ID detected - update not possible"));
+    auto [image, refusal] = ChooseImage(*gauge);
+    if (refusal == eRefusal::NoMcuId) {
+      Problem_[o] = kReasonNoMcuId();
+      LogLine(o, QStringLiteral(": no MCU ID received"));
+      continue;
+    }
+    if (refusal == eRefusal::WrongMcuId) {
+      Problem_[o] = kReasonWrongMcuId();
+      LogLine(o, QStringLiteral(": wrong MCU ID detected - update not possible"));
+      continue;
+    }
+    if (refusal == eRefusal::OtherFamily) {
+      Problem_[o] = kCaptionNotUpdateable();
       continue;
     }
     if (!FirmwareUpdateClass::IsValidImage(image.get())) {

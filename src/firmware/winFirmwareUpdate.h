@@ -141,9 +141,13 @@ class winFirmwareUpdate : public QDialog {
   bool Event_CancelClose();
   bool IsBusy(int position) const;
   void EndRun();
-  // The image for a gauge's family, version and microcontroller, or none
-  // with the reason.
-  Image ChooseImage(const WheelGaugeClass& gauge, QString& reason) const;
+  // The image for a gauge's family, version and microcontroller, or why there is none.
+  enum class eRefusal { None, NoMcuId, WrongMcuId, OtherFamily };
+  struct ImageChoice {
+    Image image;
+    eRefusal refusal = eRefusal::None;
+  };
+  static ImageChoice ChooseImage(const WheelGaugeClass& gauge);
   void LogLine(int position, const QString& text);
   static QString PositionCaption(int position);
 
