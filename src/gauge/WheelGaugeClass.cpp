@@ -433,6 +433,8 @@ void WheelGaugeClass::SetGuardWords(std::optional<std::uint32_t> delLinkKeys, st
   GuardBootActivate() = bootActivate;
 }
 
+bool WheelGaugeClass::IsBootActivateGuardSet() { return GuardBootActivate().has_value(); }
+
 bool WheelGaugeClass::Send(const ByteBuffer& message) {
   if (!Conn) throw NilObjectException("gauge command without a transport");
   Conn->QueueFrame(message);

@@ -234,6 +234,9 @@ class WheelGaugeClass {
   // are keys of the gauge firmware and ship with the settings, not the code.
   // Unset words keep their commands from being sent.
   static void SetGuardWords(std::optional<std::uint32_t> delLinkKeys, std::optional<std::uint32_t> bootActivate);
+  // Whether SystemBootHCActivate can be sent: a firmware update without it
+  // would erase the gauge and never start the new firmware.
+  static bool IsBootActivateGuardSet();
 
   // --- Public properties -----------------------------------------------------
 

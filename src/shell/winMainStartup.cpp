@@ -2,6 +2,7 @@
 // "base" and the settings database.
 #include "shell/winMain.h"
 
+#include "firmware/winFirmwareUpdate.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/ccDataOverview.h"
 #include "platform/UserDialogs.h"
@@ -38,6 +39,8 @@ std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key)
 }  // namespace
 
 void winMain::Startup() {
+  winFirmwareUpdate::SetFirmware(winFirmwareUpdate::ImageFromResource(F3CL()), winFirmwareUpdate::ImageFromResource(L4CL()),
+                                 winFirmwareUpdate::ImageFromResource(L4LE()), 0, 5, 2, 1, 1, 3);
   DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_};
   ccAllDataOverview_->SetVisibility(kAllDataVisibility);
   ccWeightDataOverview_->SetVisibility(kWeightVisibility);

@@ -172,9 +172,11 @@ TEST(GuardWordTest, UnsetWordKeepsCommandBackWithALogLine) {
   gauge.ConnectTo(&conn);
 
   WheelGaugeClass::SetGuardWords(std::nullopt, kBootActivateGuard);
+  EXPECT_TRUE(WheelGaugeClass::IsBootActivateGuardSet());
   EXPECT_FALSE(gauge.SystemSetDelLinkKeys());
   EXPECT_TRUE(gauge.SystemBootHCActivate(1));
   WheelGaugeClass::SetGuardWords(kDelLinkKeysGuard, std::nullopt);
+  EXPECT_FALSE(WheelGaugeClass::IsBootActivateGuardSet());
   EXPECT_FALSE(gauge.SystemBootHCActivate(1));
   EXPECT_TRUE(gauge.SystemSetDelLinkKeys());
 

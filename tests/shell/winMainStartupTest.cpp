@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "RecordingDataConnection.h"
+#include "firmware/winFirmwareUpdate.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/ccDataOverview.h"
 #include "platform/SQLiteConnection.h"
@@ -116,6 +117,19 @@ TEST(MainWindowStartup, TheGaugeCommandsGuardWordsComeFromTheSettingsFile) {
   ASSERT_EQ(link.Sent().size(), 2u);
   EXPECT_EQ(link.Sent()[0].UInt32Value(1), 0x12345678u);
   EXPECT_EQ(link.Sent()[1].UInt32Value(1), 3054198966u);
+}
+
+TEST(MainWindowStartup, HandsTheFirmwareImagesAndTheirVersionsToTheFirmwareWindow) {
+  winFirmwareUpdate::SetFirmware(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0);
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  const auto cl = winFirmwareUpdate::NewFirmwareVersion_CL();
+  const auto le = winFirmwareUpdate::NewFirmwareVersion_LE();
+  EXPECT_EQ(std::vector<int>({cl.Major, cl.Minor, cl.Patch, le.Major, le.Minor, le.Patch}),
+            std::vector<int>({0, 5, 2, 1, 1, 3}));
+  // No image ships here, and an empty resource is none.
+  EXPECT_EQ(winFirmwareUpdate::NewFirmware_F302_CL() != nullptr, !F3CL().isEmpty());
+  EXPECT_EQ(winFirmwareUpdate::NewFirmware_L471_LE() != nullptr, !L4LE().isEmpty());
 }
 
 TEST(MainWindowStartup, ADatabaseThatCannotBeBuiltEndsTheWindow) {

@@ -1,5 +1,7 @@
 #include "SimGauge.h"
 
+#include "SimBootLoader.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -89,6 +91,7 @@ void SimGauge::OnCommand(const ByteBuffer& command) {
   commands_.push_back(command);
   if (command.IsEmpty() || mode_ == Mode::Silent) return;
   Store(command);
+  if (bootLoader_) bootLoader_->OnCommand(command);
   const std::uint8_t id = command[0];
   const std::uint8_t index = command.Size() >= 2 ? command[1] : 0;
   switch (id) {

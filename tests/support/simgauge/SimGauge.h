@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class SimBootLoader;
+
 // A simulated wheel gauge at the level of gauge messages, for the link tests,
 // the end-to-end tests and the gauge-sim tool. It knows no transport: the
 // transport's double hands it every command message the host sent (identifier
@@ -86,6 +88,9 @@ class SimGauge : public QObject {
   explicit SimGauge(QObject* parent = nullptr);
 
   void SetSender(Sender sender) { sender_ = std::move(sender); }
+  // A boot loader that sees every command after the gauge (SimBootLoader
+  // attaches itself); nullptr detaches it.
+  void SetBootLoader(SimBootLoader* loader) { bootLoader_ = loader; }
   SimGaugeValues& Values() { return values_; }
   const SimGaugeValues& Values() const { return values_; }
 
@@ -125,6 +130,7 @@ class SimGauge : public QObject {
   bool streamToe_ = false;
   bool streamRideHeight_ = false;
   Sender sender_;
+  SimBootLoader* bootLoader_ = nullptr;
   QTimer timer_;
   std::vector<ByteBuffer> commands_;
 };
