@@ -61,13 +61,16 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& rect, Align
   return label;
 }
 
-QLineEdit* MakeField(QWidget* parent, const QRect& rect) {
+// The fields must show "-100.00" and "-327.68" whole: a little wider than
+// the design's 60 pixels (up to the "mm" beside them) and with a slightly
+// smaller text than the design's 18.
+constexpr int kFieldWidth = 68;
+constexpr int kFieldText = 15;
+
+QLineEdit* MakeField(QWidget* parent, QPoint topLeft) {
   auto* field = new QLineEdit(parent);
-  Place(field, rect);
-  SetTextSize(field, kLargeText);
-  // The design's 60-pixel fields hold "-10.00" at this size only without
-  // the toolkit's inner margins.
-  field->setTextMargins(0, 0, 0, 0);
+  Place(field, QRect(topLeft, QSize(kFieldWidth, 30)));
+  SetTextSize(field, kFieldText);
   return field;
 }
 
@@ -155,7 +158,7 @@ void winToeAndRHSensorAdjust::CreateControls0() {
   const QString linearCaptions[3] = {kLinearOffset1(), kLinearOffset2(), kLinearOffset3()};
   for (int i = 0; i < 3; ++i)
     lLinearOffset_[i] = MakeLabel(gpAdjustSensorLinear_, linearCaptions[i], QRect(30, 235 + 40 * i, 150, 30), Align::Right);
-  for (int i = 0; i < 3; ++i) tfLinearOffset_[i] = MakeField(gpAdjustSensorLinear_, QRect(190, 235 + 40 * i, 60, 30));
+  for (int i = 0; i < 3; ++i) tfLinearOffset_[i] = MakeField(gpAdjustSensorLinear_, QPoint(190, 235 + 40 * i));
   for (int i = 0; i < 3; ++i) lmm_[i] = MakeLabel(gpAdjustSensorLinear_, QStringLiteral("mm"), QRect(260, 235 + 40 * i, 40, 30));
 
   gpAdjustSensorTriang_ = MakeGroup(this, kCaptionAdjustSensorTriang(), QRect(325, 210, 300, 150), kSmallText);
@@ -164,7 +167,7 @@ void winToeAndRHSensorAdjust::CreateControls0() {
   SetTextSize(pmTriangRange_, kLargeText);
   pmTriangRange_->addItems({QStringLiteral("50 mm"), QStringLiteral("100 mm")});
   pmTriangRange_->setCurrentIndex(0);
-  tfTriangOffset_ = MakeField(gpAdjustSensorTriang_, QRect(500, 275, 60, 30));
+  tfTriangOffset_ = MakeField(gpAdjustSensorTriang_, QPoint(500, 275));
   lTriangRange_ = MakeLabel(gpAdjustSensorTriang_, kTriangRange(), QRect(340, 235, 150, 30), Align::Right);
   lTriangOffset_ = MakeLabel(gpAdjustSensorTriang_, kTriangOffset(), QRect(340, 275, 150, 30), Align::Right);
   lmm4_ = MakeLabel(gpAdjustSensorTriang_, QStringLiteral("mm"), QRect(570, 275, 40, 30));
@@ -196,7 +199,7 @@ void winToeAndRHSensorAdjust::CreateControls0() {
 }
 
 void winToeAndRHSensorAdjust::CreateControls1() {
-  tfAnalogPos_ = MakeField(gpAdjustSensorAnalog_, QRect(500, 40, 60, 30));
+  tfAnalogPos_ = MakeField(gpAdjustSensorAnalog_, QPoint(500, 40));
   lmm01_ = MakeLabel(gpAdjustSensorAnalog_, QStringLiteral("mm"), QRect(570, 40, 40, 30));
   pbSetAnalogSensPosA_ = MakeButton(gpAdjustSensorAnalog_, kSetAnalogSensPosA(), QRect(340, 75, 125, 34), kDefaultText);
   connect(pbSetAnalogSensPosA_, &QPushButton::clicked, this, &winToeAndRHSensorAdjust::pbSetAnalogSensPosA_Action);

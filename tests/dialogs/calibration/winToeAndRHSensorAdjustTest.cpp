@@ -149,9 +149,6 @@ TEST_F(SensorAdjustTest, LayoutTextsAndStartState) {
     EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
   EXPECT_TRUE(AllDisabled());
   EXPECT_EQ(dialog->State(), State::RequestInfo);
-
-  const QString shots = qEnvironmentVariable("ALIGNORA_SHOT_DIR");
-  if (!shots.isEmpty()) dialog->grab().save(shots + "/sensor-adjust-start.png");
 }
 
 TEST_F(SensorAdjustTest, EveryTextComesFromItsKey) {
@@ -563,6 +560,30 @@ TEST_F(SensorAdjustTest, WithoutATransportNoHandlerThrows) {
   EXPECT_NO_THROW(dialog->AdjustTriangOffset("1"));
   EXPECT_NO_THROW(dialog->AdjustTriangRange(100));
   EXPECT_EQ(dialog->State(), State::Live);
+}
+
+// Pictures of the live dialog for each sensor, for a look at the layout:
+// ALIGNORA_SHOT_DIR names the folder.
+TEST_F(SensorAdjustTest, Pictures) {
+  const QString folder = qEnvironmentVariable("ALIGNORA_SHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "ALIGNORA_SHOT_DIR not set";
+  Sim().ToeFirmwareMajor = 1;
+  Sim().ToeFirmwareMinor = 4;
+  Sim().ToeConfig = {250, 0xFC18, 0xFFCE};
+  Sim().RHConfig = {100, 0xD8F0, 0, 0};
+  Sim().Toe = -123.45;
+  Sim().RideHeight = 85.2;
+  Sim().RHRawValue = 31234;
+  link.Sim().SetStreamToe(true);
+  link.Sim().SetStreamRideHeight(true);
+  for (const auto& [kind, type, name] : {std::tuple{Kind::Toe, kToeAngle, "toe"}, std::tuple{Kind::RideHeight, kTriang, "triang"},
+                                         std::tuple{Kind::RideHeight, kAnalog, "analog"}}) {
+    OpenLive(kind, type);
+    link.Sim().StreamRound();
+    PollTimes(2);
+    dialog->tfAnalogPos()->setText("-327.68");
+    dialog->grab().save(folder + "/sensor-adjust-" + name + ".png");
+  }
 }
 
 }  // namespace
