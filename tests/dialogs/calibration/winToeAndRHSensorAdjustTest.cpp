@@ -64,7 +64,7 @@ class SensorAdjustTest : public ::testing::Test {
 
   QStringList Commands() const {
     QStringList hex;
-    for (const ByteBuffer& c : const_cast<LoopbackGaugeLink&>(link).Sim().Commands()) hex << c.ToHex().toUpper();
+    for (const ByteBuffer& c : link.Sim().Commands()) hex << c.ToHex().toUpper();
     return hex;
   }
 

@@ -24,6 +24,7 @@ class LoopbackGaugeLink : public IDataConnection {
 
   void SetState(eConnState state) { state_ = state; }
   SimGauge& Sim() { return sim_; }
+  const SimGauge& Sim() const { return sim_; }
   // Every message the gauge handed to the link, delivered or lost.
   const std::vector<ByteBuffer>& Queued() const { return queued_; }
 
