@@ -334,7 +334,10 @@ void WheelGaugeClass::DecodeScalar(std::uint8_t id, const ByteBuffer& m, double 
       break;
     case 0x1A: TakeSensorInfo(m, RH_SensType, RH_FirmwareMajor, RH_FirmwareMinor); break;
     case 0x1B: TakeConfigWord(m, RH_Config); break;
-    case 0x1F: RH_RawValue = m.UInt16Value(1); break;
+    case 0x1F:
+      RH_RawValue = m.UInt16Value(1);
+      RH_RawTimeout = now;
+      break;
     case 0x20: System_Temperature = m.Int16Value(1) / 8.0; break;
     case 0x70: System_RSSI = m.Int8Value(1); break;
     case 0x73: System_HWRev = m.UInt8Value(1); break;
@@ -399,6 +402,10 @@ WheelGaugeClass::eChargeStatus WheelGaugeClass::GetChargingState() const {
 bool WheelGaugeClass::ToeIsSensorConnected() const { return IsCurrent(Toe_SensTimeout, Microseconds(), kSensorWindowUs); }
 
 bool WheelGaugeClass::RHIsSensorConnected() const { return IsCurrent(RH_SensTimeout, Microseconds(), kSensorWindowUs); }
+
+bool WheelGaugeClass::RHIsRawValueCurrent() const {
+  return IsConnected() && IsCurrent(RH_RawTimeout, Microseconds(), kDataWindowUs);
+}
 
 QString WheelGaugeClass::kSensTypeStrUnknown() { return TextConstant("WheelGaugeClass.kSensTypeStrUnknown", "unknown"); }
 QString WheelGaugeClass::kSensTypeStrInclinometer() {

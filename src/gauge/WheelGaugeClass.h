@@ -174,6 +174,8 @@ class WheelGaugeClass {
   // A sensor status message arrived less than 5 s ago.
   bool ToeIsSensorConnected() const;
   bool RHIsSensorConnected() const;
+  // A raw ride-height value (0x1F) arrived less than 2 s ago while the link is up.
+  bool RHIsRawValueCurrent() const;
 
   static QString SensTypeStr(eSensType type);
   static QString kSensTypeStrUnknown();
@@ -286,6 +288,7 @@ class WheelGaugeClass {
   double Toe_DataTimeout = 0.0;
   double Toe_SensTimeout = 0.0;
   double RH_SensTimeout = 0.0;
+  double RH_RawTimeout = 0.0;
   std::uint16_t RH_Status = 0;
   std::uint16_t Toe_Status = 0;
   // The battery is judged only once a status message has come.

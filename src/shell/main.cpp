@@ -3,6 +3,7 @@
 #include "commands/DialogOpeners.h"
 #include "dialogs/calibration/winInclinometerCalib.h"
 #include "dialogs/calibration/winLoadCellCalib.h"
+#include "dialogs/calibration/winToeAndRHSensorAdjust.h"
 #include "dialogs/setup/winAbout.h"
 #include "dialogs/setup/winManageSystems.h"
 #include "dialogs/setup/winManageVehicles.h"
@@ -13,30 +14,44 @@
 #include "shell/QtUserDialogs.h"
 #include "shell/winStart.h"
 
+#include <QPointer>
+
 namespace {
 
-// Every dialog the menu opens, each created for one showing.
+// One showing of a dialog. On the heap: a parent that goes while the dialog
+// runs takes it along, and the pointer then knows.
+template <class Dialog, class... Args>
+void ShowModal(Args&&... args) {
+  QPointer<Dialog> dialog = new Dialog(std::forward<Args>(args)...);
+  dialog->exec();
+  delete dialog;
+}
+
+// Every dialog the menu opens.
 void FillOpeners(DialogOpeners& openers) {
+  using Gauge = std::shared_ptr<WheelGaugeClass>;
+  using System = std::shared_ptr<GaugeSystemClass>;
+  using SensType = winToeAndRHSensorAdjust::eBasicSensType;
   openers.About = [](QWidget* parent) {
-    winAbout(Alignora::kMajorVersion, Alignora::kMinorVersion, Alignora::kBugVersion, parent).exec();
+    ShowModal<winAbout>(Alignora::kMajorVersion, Alignora::kMinorVersion, Alignora::kBugVersion, parent);
   };
-  openers.ManageSystems = [](QWidget* parent, SQLiteConnection& db) { winManageSystems(db, parent).exec(); };
-  openers.ManageVehicles = [](QWidget* parent, SQLiteConnection& db) { winManageVehicles(db, parent).exec(); };
-  openers.LoadCellCalib = [](QWidget* parent, std::shared_ptr<WheelGaugeClass> gauge) {
-    winLoadCellCalib(std::move(gauge), parent).exec();
+  openers.ManageSystems = [](QWidget* parent, SQLiteConnection& db) { ShowModal<winManageSystems>(db, parent); };
+  openers.ManageVehicles = [](QWidget* parent, SQLiteConnection& db) { ShowModal<winManageVehicles>(db, parent); };
+  openers.LoadCellCalib = [](QWidget* parent, Gauge gauge) { ShowModal<winLoadCellCalib>(std::move(gauge), parent); };
+  openers.InclinometerCalib = [](QWidget* parent, Gauge gauge) {
+    ShowModal<winInclinometerCalib>(std::move(gauge), parent);
   };
-  openers.InclinometerCalib = [](QWidget* parent, std::shared_ptr<WheelGaugeClass> gauge) {
-    winInclinometerCalib(std::move(gauge), parent).exec();
+  openers.ToeSensorAdjust = [](QWidget* parent, Gauge gauge) {
+    ShowModal<winToeAndRHSensorAdjust>(parent, std::move(gauge), SensType::Toe);
   };
-  openers.WeightLimit = [](QWidget* parent, std::shared_ptr<WheelGaugeClass> gauge) {
-    winFactory(std::move(gauge), parent).exec();
+  openers.RHSensorAdjust = [](QWidget* parent, Gauge gauge) {
+    ShowModal<winToeAndRHSensorAdjust>(parent, std::move(gauge), SensType::RideHeight);
   };
-  openers.FirmwareUpdate = [](QWidget* parent, std::shared_ptr<GaugeSystemClass> system) {
-    winFirmwareUpdate::ShowModal(parent, std::move(system));
+  openers.WeightLimit = [](QWidget* parent, Gauge gauge) { ShowModal<winFactory>(std::move(gauge), parent); };
+  openers.FirmwareUpdate = [](QWidget* parent, System system) {
+    if (!winFirmwareUpdate::IsWindowOpen()) ShowModal<winFirmwareUpdate>(std::move(system), parent);
   };
-  openers.FactoryTest = [](QWidget* parent, std::shared_ptr<GaugeSystemClass> system) {
-    winFactoryTest(std::move(system), parent).exec();
-  };
+  openers.FactoryTest = [](QWidget* parent, System system) { ShowModal<winFactoryTest>(std::move(system), parent); };
   openers.IsUpdateable = [](const WheelGaugeClass::tFWVersions& versions) {
     return winFirmwareUpdate::IsUpdateable(versions);
   };

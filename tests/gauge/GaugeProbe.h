@@ -17,6 +17,7 @@ class GaugeProbe : public WheelGaugeClass {
   using WheelGaugeClass::Incl_Timeout;
   using WheelGaugeClass::RH_DataTimeout;
   using WheelGaugeClass::RH_Height;
+  using WheelGaugeClass::RH_RawTimeout;
   using WheelGaugeClass::RH_SensTimeout;
   using WheelGaugeClass::RH_Status;
   using WheelGaugeClass::Scale_CalibGain;
@@ -33,7 +34,7 @@ class GaugeProbe : public WheelGaugeClass {
     QStringList parts;
     for (double v : {Incl_XAxis, Incl_YAxis, Incl_XAxisRaw, Incl_YAxisRaw, Incl_Timeout, Scale_Weight, Scale_WeightRaw,
                      Scale_Timeout, Scale_CalibGain, Scale_CalibOffset, Scale_WeightLimit, Scale_LCInvSens,
-                     System_Temperature, System_InternalVoltage, RH_Height, RH_DataTimeout, RH_SensTimeout,
+                     System_Temperature, System_InternalVoltage, RH_Height, RH_DataTimeout, RH_SensTimeout, RH_RawTimeout,
                      Toe_Displacement, Toe_DataTimeout, Toe_SensTimeout, System_StatusReceived})
       parts << QString::number(v, 'g', 17);
     for (std::int64_t v : {Toe_FirmwareMajor, Toe_FirmwareMinor, RH_FirmwareMajor, RH_FirmwareMinor,

@@ -152,6 +152,22 @@ TEST_F(SnapshotTest, CopiesValuesAndWithoutLinkOnlyClearsTheDataFlags) {
   gauge.GetProcessData(nullptr);
 }
 
+TEST_F(SnapshotTest, RawValueIsCurrentForTwoSecondsWhileConnected) {
+  EXPECT_FALSE(gauge.RHIsRawValueCurrent());  // never received
+  conn.Feed(HexBytes("1F D2 04"));
+  EXPECT_TRUE(gauge.RHIsRawValueCurrent());
+  EXPECT_EQ(gauge.RH_RawValue, 1234);
+  conn.SetState(eConnState::Disconnected);
+  EXPECT_FALSE(gauge.RHIsRawValueCurrent());
+  conn.SetState(eConnState::Connected);
+  clock.AdvanceUs(1'999'999);
+  EXPECT_TRUE(gauge.RHIsRawValueCurrent());
+  clock.AdvanceUs(1);
+  EXPECT_FALSE(gauge.RHIsRawValueCurrent());
+  conn.Feed(HexBytes("1F D2"));  // short: dropped, the time stays
+  EXPECT_FALSE(gauge.RHIsRawValueCurrent());
+}
+
 TEST_F(SnapshotTest, UnreportedWeightLimitReadsAs500) {
   for (const auto& [message, expected] : {std::pair{"13 00 00 00 00 00 00", 500.0}, std::pair{"13 0C FE FF FF 00 00", 500.0},
                                           std::pair{"13 01 00 00 00 00 00", 0.01}, std::pair{"13 A0 86 01 00 00 00", 1000.0}}) {
