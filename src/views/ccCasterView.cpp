@@ -9,6 +9,7 @@
 #include "systems/GaugeSystemClass.h"
 #include "systems/VehicleClass.h"
 
+#include <QFont>
 #include <QMetaObject>
 #include <QPalette>
 
@@ -72,6 +73,11 @@ ccCasterView::ccCasterView(QWidget* parent) : QWidget(parent), Surface(new SoftG
   resize(700, 480);
   Surface->setObjectName(QStringLiteral("cvMainDisplay"));
   Surface->setGeometry(rect());
+  // Every text is fitted to the box height only; the default face is a wide
+  // one, and "measured" would run past its button.
+  QFont face = Surface->font();
+  face.setStretch(QFont::SemiCondensed);
+  Surface->setFont(face);
   Surface->SetPaintHandler([this](SoftGuiSurface& surface, Graphics& g) { cvMainDisplay_Paint(surface, g); });
   DispCaster.fill(kNoResult);
   DispSAI.fill(kNoResult);

@@ -6,6 +6,7 @@
 #include "platform/TextConstants.h"
 #include "systems/GaugeSystemClass.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
@@ -18,6 +19,11 @@ namespace {
 
 const QString kNoValue = QStringLiteral("-");
 constexpr int kRowPitch = 30;
+// The battery and firmware texts run to the inner edge of their group box:
+// at narrower widths the default face cuts "h.1.1.3 c.2.0.7 (LE)" and the
+// charge current.
+constexpr int kStatusWidth = 172;
+constexpr int kFirmwareWidth = 172;
 
 // The charge current shows only in a development build started with "-service".
 bool ShowsServiceData() { return App().HasCmdLineArg(QStringLiteral("service")) && App().StageCode() == 0; }
@@ -86,13 +92,13 @@ void ccDebugDataView::CreateControls() {
   for (int w = 0; w < 4; ++w)
     lPos_[w] = NewLabel(GroupBox1_, "lPos", w, positions[w], QRect(20, 30 + kRowPitch * w, 80, 20), true);
   for (int w = 0; w < 4; ++w)
-    lStatus_[w] = NewLabel(GroupBox1_, "lStatus", w, kNoValue, QRect(110, 30 + kRowPitch * w, 160, 20), false);
+    lStatus_[w] = NewLabel(GroupBox1_, "lStatus", w, kNoValue, QRect(110, 30 + kRowPitch * w, kStatusWidth, 20), false);
 
   GroupBox2_ = NewGroupBox("GroupBox2", kCaptionFirmware(), 300, 5);
   for (int w = 0; w < 4; ++w)
     lPos_[4 + w] = NewLabel(GroupBox2_, "lPos", 4 + w, positions[w], QRect(315, 30 + kRowPitch * w, 80, 20), true);
   for (int w = 0; w < 4; ++w)
-    lFirmware_[w] = NewLabel(GroupBox2_, "lFirmware", w, kNoValue, QRect(405, 30 + kRowPitch * w, 100, 20), false);
+    lFirmware_[w] = NewLabel(GroupBox2_, "lFirmware", w, kNoValue, QRect(405, 30 + kRowPitch * w, kFirmwareWidth, 20), false);
 
   GroupBox3_ = NewGroupBox("GroupBox3", kCaptionExternalSupply(), 5, 165);
   for (int w = 0; w < 4; ++w)
@@ -141,6 +147,13 @@ QLabel* ccDebugDataView::NewLabel(QGroupBox* parent, const char* name, int index
   label->setGeometry(inPanel.translated(-parent->pos()));
   label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
+  if (!rightAligned) {
+    // The longest value, "4.09 V (fast charging) 250 mA", fits its row only
+    // in a narrower cut of the default face.
+    QFont face = label->font();
+    face.setStretch(QFont::SemiCondensed);
+    label->setFont(face);
+  }
   QPalette colours = label->palette();
   colours.setColor(QPalette::WindowText, Qt::black);
   label->setPalette(colours);
