@@ -10,6 +10,8 @@
 #include "shell/SettingsDatabase.h"
 #include "systems/IniFileClass.h"
 #include "systems/VehicleClass.h"
+#include "views/ccCasterView.h"
+#include "views/ccDebugDataView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +40,8 @@ std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key)
 }  // namespace
 
 void winMain::Startup() {
-  DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_};
+  DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_, ccCasterView1_,
+               ccDebugDataView1_};
   ccAllDataOverview_->SetVisibility(kAllDataVisibility);
   ccWeightDataOverview_->SetVisibility(kWeightVisibility);
   ccInclinationDataOverview_->SetVisibility(kInclinationVisibility);
