@@ -24,6 +24,7 @@ constexpr Color kNotTaken = 0xDD2229;
 constexpr Color kTaken = 0x22DD29;
 constexpr Color kToeFrame = 0xFFC010;
 const QString kNoResult = QStringLiteral("---");
+constexpr int kTextStretch = 82;  // per cent of the face's own width
 
 // A system started without a vehicle shows its toe with the defaults.
 const VehicleClass& VehicleOf(const GaugeSystemClass& system) {
@@ -74,9 +75,9 @@ ccCasterView::ccCasterView(QWidget* parent) : QWidget(parent), Surface(new SoftG
   Surface->setObjectName(QStringLiteral("cvMainDisplay"));
   Surface->setGeometry(rect());
   // Every text is fitted to the box height only; the default face is a wide
-  // one, and "measured" would run past its button.
+  // one, and "measured" or "0.6 mm out" would run past their boxes.
   QFont face = Surface->font();
-  face.setStretch(QFont::SemiCondensed);
+  face.setStretch(kTextStretch);
   Surface->setFont(face);
   Surface->SetPaintHandler([this](SoftGuiSurface& surface, Graphics& g) { cvMainDisplay_Paint(surface, g); });
   DispCaster.fill(kNoResult);
