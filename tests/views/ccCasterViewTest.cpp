@@ -360,11 +360,9 @@ TEST_F(CasterViewTest, TheFullScreenCopyKeepsTheStepsTakenAndItsExitCloses) {
   copy->RenderSoftGUI(g);
   EXPECT_EQ(g.OfKind(Kind::FillRect).front().color, 0x404040u);
   EXPECT_EQ(g.Frames(kGreen).size(), 2u);
-  const Op* exit = nullptr;
-  for (const Op& op : g.OfKind(Kind::FillRect))
-    if (op.color == kBlue && op.w == op.h) exit = &op;
-  ASSERT_NE(exit, nullptr);
-  const QPoint p = CentreOf(*exit);
+  const std::vector<Op> exit = Faces(g, kBlue, g.Frames(kGreen).front().h);  // the square one
+  ASSERT_EQ(exit.size(), 1u);
+  const QPoint p = CentreOf(exit[0]);
   copy->cvMainDisplay()->MouseDown(p.x(), p.y());
   copy->cvMainDisplay()->MouseUp(p.x(), p.y());
   EXPECT_TRUE(WaitUntil([&] { return !window.isVisible(); }));
