@@ -107,7 +107,6 @@ void ccCasterView::Open() {
   if (const QImage* picture = QM_BGCaster()) Surface->BGPicture = *picture;
   ClearTexts();
   Repaint();
-  UpdateGaugeStatus();
 }
 
 void ccCasterView::InitSoftGUI() {
