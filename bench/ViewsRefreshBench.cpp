@@ -47,6 +47,23 @@ void BM_CasterRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_CasterRefresh)->Args({835, 500})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
+// The display tick's call when nothing shown has changed: no repaint follows.
+void BM_CasterTickUnchanged(benchmark::State& state) {
+  OverviewTestSystem rig(QStringLiteral("Formel QM"));
+  ccCasterView panel;
+  panel.resize(835, 500);
+  panel.SetAssocGaugeSystem(rig.System);
+  QElapsedTimer clock;
+  qint64 nanoseconds = 0;
+  for (auto _ : state) {
+    clock.start();
+    panel.UpdateMeasuredData();
+    nanoseconds += clock.nsecsElapsed();
+  }
+  Report(state, nanoseconds);
+}
+BENCHMARK(BM_CasterTickUnchanged)->Unit(benchmark::kMicrosecond);
+
 void BM_StatusRefresh(benchmark::State& state) {
   OverviewTestSystem rig;
   for (int p = 0; p < 4; ++p) rig.SetVersions(p, {2, 0, 7, 1, 1, 3});
