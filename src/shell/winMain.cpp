@@ -7,6 +7,8 @@
 #include "platform/SQLiteConnection.h"
 #include "systems/CSVLogWriter.h"
 #include "systems/VehicleClass.h"
+#include "views/ccCasterView.h"
+#include "views/ccDebugDataView.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -176,18 +178,19 @@ void winMain::CreateTabPages() {
   ccAllDataOverview_ = new ccDataOverview;
   ccWeightDataOverview_ = new ccDataOverview;
   ccInclinationDataOverview_ = new ccDataOverview;
+  ccCasterView1_ = new ccCasterView;
+  ccDebugDataView1_ = new ccDebugDataView;
   tfLog_ = new QPlainTextEdit;
   tfLog_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   tfLog_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tfLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tfLog_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background: white; }"));
-  // The caster and status pages stay empty until their views are built.
   const std::pair<QString, QWidget*> pages[] = {
       {kPanelAllData(), ccAllDataOverview_},
       {kPanelWeightAndRideHeight(), ccWeightDataOverview_},
       {kPanelCamberAndToeAngle(), ccInclinationDataOverview_},
-      {kPanelCaster(), nullptr},
-      {kPanelStatus(), nullptr},
+      {kPanelCaster(), ccCasterView1_},
+      {kPanelStatus(), ccDebugDataView1_},
       {kPanelLog(), tfLog_},
   };
   for (const auto& [caption, content] : pages) tbMainPanel_->addTab(new TabPage(tbMainPanel_, content), caption);

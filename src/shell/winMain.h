@@ -28,7 +28,9 @@ class QTabWidget;
 class QTimer;
 class SQLiteConnection;
 class VehicleClass;
+class ccCasterView;
 class ccDataOverview;
+class ccDebugDataView;
 
 // The program's one main window: the choice of gauge system and vehicle, the
 // start and stop of a measurement, the tab pages with the data views and the
@@ -70,6 +72,8 @@ class winMain : public QMainWindow, public winMainTextConstants {
   ccDataOverview* ccWeightDataOverview() const { return ccWeightDataOverview_; }
   ccDataOverview* ccInclinationDataOverview() const { return ccInclinationDataOverview_; }
   ccDataOverview* ccAllDataOverview() const { return ccAllDataOverview_; }
+  ccCasterView* ccCasterView1() const { return ccCasterView1_; }
+  ccDebugDataView* ccDebugDataView1() const { return ccDebugDataView1_; }
   QGroupBox* gpTara() const { return gpTara_; }
   QPushButton* pbTaraClear() const { return pbTaraClear_; }
   QPushButton* pbTaraSet() const { return pbTaraSet_; }
@@ -195,6 +199,8 @@ class winMain : public QMainWindow, public winMainTextConstants {
   ccDataOverview* ccWeightDataOverview_ = nullptr;
   ccDataOverview* ccInclinationDataOverview_ = nullptr;
   ccDataOverview* ccAllDataOverview_ = nullptr;
+  ccCasterView* ccCasterView1_ = nullptr;
+  ccDebugDataView* ccDebugDataView1_ = nullptr;
   QGroupBox* gpTara_ = nullptr;
   QPushButton* pbTaraClear_ = nullptr;
   QPushButton* pbTaraSet_ = nullptr;

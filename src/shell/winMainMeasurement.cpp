@@ -13,6 +13,7 @@
 #include "shell/NumberText.h"
 #include "systems/CSVLogWriter.h"
 #include "systems/VehicleClass.h"
+#include "views/ccCasterView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -264,31 +265,47 @@ void winMain::pbTriLaserOff_Action() {
 
 void winMain::pbFullscreen_Action() { EnableFullscreenMode(); }
 
-// A dark copy of the current overview page, alone in a full-screen window and
-// refreshed by the display tick until the window closes. The caster page gets
-// its copy with the caster view; the status and log pages have none.
+// A dark copy of the current overview or caster page, alone in a full-screen
+// window and refreshed by the display tick until the window closes. The
+// status and log pages have none.
 void winMain::EnableFullscreenMode() {
   if (!ActiveGaugeSystem || FullscreenChildWindow) return;
   ccDataOverview* const sources[] = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_};
+  constexpr int kCasterPage = 3;
   const int tab = tbMainPanel_->currentIndex();
-  if (tab < 0 || tab >= static_cast<int>(std::size(sources))) return;
-
-  auto* copy = new ccDataOverview;
-  copy->ImportSettings(*sources[tab]);
-  copy->SetColors(kFullscreenBackground, kFullscreenTextBackground, kFullscreenText);
-  copy->SetFullscreen(true);
+  QWidget* copy = nullptr;
+  IDataView* view = nullptr;
+  if (tab >= 0 && tab < static_cast<int>(std::size(sources))) {
+    auto* overview = new ccDataOverview;
+    overview->ImportSettings(*sources[tab]);
+    overview->SetColors(kFullscreenBackground, kFullscreenTextBackground, kFullscreenText);
+    overview->SetFullscreen(true);
+    copy = overview;
+    view = overview;
+  } else if (tab == kCasterPage) {
+    // It shares the running system's caster measurement with the page, so
+    // the steps taken there stay taken; it gets no unit settings.
+    auto* caster = new ccCasterView;
+    caster->SetAssocGaugeSystem(ActiveGaugeSystem);
+    caster->SetColors(kFullscreenBackground, kFullscreenTextBackground, kFullscreenText);
+    caster->SetFullscreen(true);
+    copy = caster;
+    view = caster;
+  } else {
+    return;
+  }
   // The main window may go while full screen is shown (it is closed from
   // elsewhere); then nothing of it is touched afterwards.
   const QPointer<winMain> self(this);
   const QPointer<winFull> window = new winFull(this);
   FullscreenChildWindow = window;
   window->AddContainerControl(copy);  // the window owns the copy from here
-  AddDataView(copy);
+  AddDataView(view);
   window->resize(window->width(), 1000);
   window->resize(1000, window->height());
   window->exec();
   if (!self) return;
-  RemoveDataView(copy);
+  RemoveDataView(view);
   FullscreenChildWindow = nullptr;
   delete window;
 }

@@ -11,6 +11,8 @@
 #include "shell/SettingsDatabase.h"
 #include "systems/IniFileClass.h"
 #include "systems/VehicleClass.h"
+#include "views/ccCasterView.h"
+#include "views/ccDebugDataView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +43,8 @@ std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key)
 void winMain::Startup() {
   winFirmwareUpdate::SetFirmware(winFirmwareUpdate::ImageFromResource(F3CL()), winFirmwareUpdate::ImageFromResource(L4CL()),
                                  winFirmwareUpdate::ImageFromResource(L4LE()), 0, 5, 2, 1, 1, 3);
-  DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_};
+  DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_, ccCasterView1_,
+               ccDebugDataView1_};
   ccAllDataOverview_->SetVisibility(kAllDataVisibility);
   ccWeightDataOverview_->SetVisibility(kWeightVisibility);
   ccInclinationDataOverview_->SetVisibility(kInclinationVisibility);

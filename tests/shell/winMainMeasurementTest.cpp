@@ -9,6 +9,8 @@
 #include "overview/ccDataOverview.h"
 #include "overview/winFull.h"
 #include "platform/Clock.h"
+#include "views/ccCasterView.h"
+#include "views/ccDebugDataView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -368,7 +371,7 @@ TEST_F(CanMeasurement, FullScreenShowsADarkCopyOfTheCurrentOverviewPage) {
   EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr);
   Start();
   const std::vector<IDataView*> views = Window().GetDataViews();
-  for (int tab : {3, 4, 5}) {  // the caster page's copy comes with the caster view
+  for (int tab : {4, 5}) {
     Window().tbMainPanel()->setCurrentIndex(tab);
     Window().pbFullscreen()->click();
     EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr) << tab;
@@ -397,6 +400,55 @@ TEST_F(CanMeasurement, FullScreenShowsADarkCopyOfTheCurrentOverviewPage) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr);
   EXPECT_EQ(Window().GetDataViews(), views);
+}
+
+// The caster page's copy shares the running system's caster measurement: a
+// step taken before full screen stays taken in it and after it; the stop
+// forgets the steps.
+TEST_F(CanMeasurement, FullScreenFromTheCasterPageKeepsTheStepsTaken) {
+  Open();
+  const std::vector<IDataView*> views = Window().GetDataViews();
+  ASSERT_EQ(views.size(), 5u);
+  EXPECT_EQ(views[3], static_cast<IDataView*>(Window().ccCasterView1()));
+  EXPECT_EQ(views[4], static_cast<IDataView*>(Window().ccDebugDataView1()));
+  adapter.StartStreaming(50);
+  Start();
+  const std::shared_ptr<GaugeSystemClass> system = Window().GetActiveGaugeSystem();
+  ASSERT_TRUE(WaitUntil([&] {
+    WheelGaugeDataClass data;
+    system->GetWheelGaugeData(0, &data);
+    return data.Incl_XAxisIsValid && data.Incl_YAxisIsValid;
+  }));
+  system->Zedize.TakeMeasurement(0, 0);
+  ASSERT_TRUE(system->Zedize.MeasTaken(0, 0));
+
+  Window().tbMainPanel()->setCurrentIndex(3);
+  bool checked = false;
+  QTimer::singleShot(50, [&] {
+    winFull* full = Window().GetFullscreenChildWindow();
+    ASSERT_NE(full, nullptr);
+    const std::vector<IDataView*> shown = Window().GetDataViews();
+    ASSERT_EQ(shown.size(), views.size() + 1);
+    auto* copy = dynamic_cast<ccCasterView*>(shown.back());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(full->GetContainer(), copy);
+    EXPECT_TRUE(copy->IsFullscreen());
+    EXPECT_EQ(copy->GetAssocGaugeSystem(), system);
+    EXPECT_TRUE(system->Zedize.MeasTaken(0, 0));
+    Ticks(2);
+    EXPECT_TRUE(system->Zedize.MeasTaken(0, 0));
+    checked = true;
+    QTest::keyClick(full, Qt::Key_Escape);
+  });
+  Window().pbFullscreen()->click();  // returns when full screen has ended
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Window().GetDataViews(), views);
+  EXPECT_TRUE(system->Zedize.MeasTaken(0, 0));
+
+  Window().pbStopSystem()->click();
+  EXPECT_FALSE(system->Zedize.MeasTaken(0, 0));
+  EXPECT_EQ(Window().ccCasterView1()->GetDispCaster()[0].toStdString(), "---");
+  EXPECT_EQ(Window().ccDebugDataView1()->lStatus(0)->text().toStdString(), "-");
 }
 
 TEST_F(CanMeasurement, TheMainWindowMayCloseWhileFullScreenIsShown) {
