@@ -38,6 +38,8 @@ std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key)
 }  // namespace
 
 void winMain::Startup() {
+  MainMenu_->SetUpForSwitches(App().HasCmdLineArg(QStringLiteral("service")),
+                              App().HasCmdLineArg(QStringLiteral("develop")), PerWheelOpeners());
   DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_};
   ccAllDataOverview_->SetVisibility(kAllDataVisibility);
   ccWeightDataOverview_->SetVisibility(kWeightVisibility);
@@ -57,6 +59,7 @@ void winMain::Startup() {
   UpdateVehicleList();
   UpdateSystemList();
   UpdateGUIEnableState();
+  SetInitialMeasurementUnits();
   if (GaugeSystems.empty()) Dialogs().ShowMessage(kMsgPleaseConfigureGaugeSystems());
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The yearly service of the gauges: how near each gauge's due date is, the
+// level each gauge had at its last check (kept per user under "GaugeCheck"),
+// and the texts of the reminder and of the reset question.
+namespace ServiceReminder {
+
+constexpr qint64 kServiceIntervalSeconds = 31536000;  // 365 days
+constexpr double kWeekSeconds = 604800.0;
+
+struct Gauge {
+  QString Name;
+  QString UniqueID;                    // its value's name under "GaugeCheck"
+  std::optional<QDateTime> Revision;  // the last service, once reported
+};
+
+// 0 six weeks or more left (also not a number), 1 three weeks or more,
+// 2 none or more, 3 overdue.
+int Level(double remainingWeeks);
+QDateTime DueDate(const QDateTime& revision);
+// The date alone, in the user's short format.
+QString ShortDate(const QDateTime& date);
+
+// Every gauge has reported its last service.
+bool Ready(const std::vector<Gauge>& gauges);
+// Stores each gauge's level of now; true when one of them calls for a
+// reminder: its level rose since its last check, or it is overdue. A store
+// that cannot be read or written costs that gauge its stored level only.
+bool UpdateLevels(const std::vector<Gauge>& gauges, const QDateTime& now);
+// header ": ", then "<name> -> <due date>" and a line end per gauge.
+QString ReminderText(const QString& header, const std::vector<Gauge>& gauges);
+
+struct ResetTexts {
+  QString CurrentDateIs;
+  QString ResetServiceIntervalFor;
+  QString LastService;
+  QString NextService;
+};
+// The question of the reset, listing every gauge.
+QString ResetQuestion(const ResetTexts& texts, const std::vector<Gauge>& gauges, const QDateTime& now);
+
+}  // namespace ServiceReminder
