@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -33,19 +34,51 @@ bool Ready(const std::vector<Gauge>& gauges) {
   return true;
 }
 
-bool UpdateLevels(const std::vector<Gauge>& gauges, const QDateTime& now) {
-  bool remind = false;
+// All levels are read in one pass; a gauge that shares its name with one
+// before it (gauges without Bluetooth have none) sees what that one left.
+LevelCheck CheckLevels(const std::vector<Gauge>& gauges, const QDateTime& now) {
+  QStringList names;
+  for (const Gauge& gauge : gauges) {
+    if (gauge.Revision) names << gauge.UniqueID;
+  }
+  const std::vector<Registry::ReadResult> stored = Registry::ReadAll(kSubkey, names);
+  struct Value {
+    std::optional<qint64> before;  // in the store before this check
+    qint64 after = 0;
+  };
+  std::map<QString, Value> values;
+  LevelCheck check;
   const double nowSeconds = static_cast<double>(now.toSecsSinceEpoch());
+  std::size_t index = 0;
   for (const Gauge& gauge : gauges) {
     if (!gauge.Revision) continue;
+    const Registry::ReadResult& read = stored[index++];
     const double due = static_cast<double>(gauge.Revision->toSecsSinceEpoch() + kServiceIntervalSeconds);
     const int level = Level((due - nowSeconds) / kWeekSeconds);
-    const Registry::ReadResult stored = Registry::Read(kSubkey, gauge.UniqueID);
-    if (stored.status != Registry::ReadStatus::Unreadable) Registry::WriteInteger(kSubkey, gauge.UniqueID, level);
-    const qint64 previous = stored.status == Registry::ReadStatus::Found ? stored.value : 0;
-    if (previous < level || level == 3) remind = true;
+    qint64 previous = read.status == Registry::ReadStatus::Found ? read.value : 0;
+    if (read.status != Registry::ReadStatus::Unreadable) {
+      auto [value, first] = values.try_emplace(gauge.UniqueID);
+      if (first && read.status == Registry::ReadStatus::Found) value->second.before = read.value;
+      if (!first) previous = value->second.after;
+      value->second.after = level;
+    }
+    if (previous < level || level == 3) check.remind = true;
   }
-  return remind;
+  // A level the store already holds is not written again.
+  for (const auto& [name, value] : values) {
+    if (value.before != value.after) check.changed.emplace_back(name, value.after);
+  }
+  return check;
+}
+
+void StoreLevels(const LevelCheck& check) {
+  if (!check.changed.empty()) Registry::WriteAll(kSubkey, check.changed);
+}
+
+bool UpdateLevels(const std::vector<Gauge>& gauges, const QDateTime& now) {
+  const LevelCheck check = CheckLevels(gauges, now);
+  StoreLevels(check);
+  return check.remind;
 }
 
 QString ReminderText(const QString& header, const std::vector<Gauge>& gauges) {

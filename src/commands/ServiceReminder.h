@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The yearly service of the gauges: how near each gauge's due date is, the
@@ -29,9 +30,17 @@ QString ShortDate(const QDateTime& date);
 
 // Every gauge has reported its last service.
 bool Ready(const std::vector<Gauge>& gauges);
-// Stores each gauge's level of now; true when one of them calls for a
-// reminder: its level rose since its last check, or it is overdue. A store
-// that cannot be read or written costs that gauge its stored level only.
+struct LevelCheck {
+  bool remind = false;  // a level rose since the last check, or a gauge is overdue
+  std::vector<std::pair<QString, qint64>> changed;  // the levels to store
+};
+// Each gauge's level of now against the one stored at its last check. A
+// store that cannot be read costs the gauges their stored levels, and then
+// nothing is to be stored.
+LevelCheck CheckLevels(const std::vector<Gauge>& gauges, const QDateTime& now);
+// Writing the store takes milliseconds: the caller picks its moment.
+void StoreLevels(const LevelCheck& check);
+// Both in one.
 bool UpdateLevels(const std::vector<Gauge>& gauges, const QDateTime& now);
 // header ": ", then "<name> -> <due date>" and a line end per gauge.
 QString ReminderText(const QString& header, const std::vector<Gauge>& gauges);

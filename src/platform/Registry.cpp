@@ -52,6 +52,39 @@ bool WriteInteger(const QString& subkey, const QString& name, qint64 value) {
   return settings.status() == QSettings::NoError;
 }
 
+std::vector<ReadResult> ReadAll(const QString& subkey, const QStringList& names) {
+  QSettings settings(QStringLiteral("QMVeltrano"), QStringLiteral("QMAlignor"));
+  const bool readable = StoreReadable(settings) && !Refused(subkey);
+  std::vector<ReadResult> results;
+  for (const QString& name : names) {
+    if (!readable || Refused(name) || (subkey.isEmpty() && name.isEmpty())) {
+      results.push_back({ReadStatus::Unreadable, 0});
+      continue;
+    }
+    const QVariant value = settings.value(ValuePath(subkey, name));
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    results.push_back(value.isValid() ? ReadResult{ReadStatus::Found, ok ? number : 0} : ReadResult{});
+  }
+  return results;
+}
+
+bool WriteAll(const QString& subkey, const std::vector<std::pair<QString, qint64>>& values) {
+  if (Refused(subkey)) return false;
+  QSettings settings(QStringLiteral("QMVeltrano"), QStringLiteral("QMAlignor"));
+  if (!StoreReadable(settings) || !settings.isWritable()) return false;
+  bool all = true;
+  for (const auto& [name, value] : values) {
+    if (Refused(name) || (subkey.isEmpty() && name.isEmpty())) {
+      all = false;
+      continue;
+    }
+    settings.setValue(ValuePath(subkey, name), value);
+  }
+  settings.sync();
+  return all && settings.status() == QSettings::NoError;
+}
+
 QString StorePath() { return QSettings(QStringLiteral("QMVeltrano"), QStringLiteral("QMAlignor")).fileName(); }
 
 }  // namespace Registry

@@ -348,9 +348,13 @@ void winMain::CheckGaugeRevision() {
   const std::vector<ServiceReminder::Gauge> gauges = ServiceGauges(*ActiveGaugeSystem);
   if (!ServiceReminder::Ready(gauges)) return;
   GaugeRevisionChecked = true;
-  if (!ServiceReminder::UpdateLevels(gauges, TheClock().Now())) return;
-  const QString text = ServiceReminder::ReminderText(kMsgServiceInterval(), gauges);
-  AfterTick([text] { Dialogs().ShowMessage(text); });
+  const ServiceReminder::LevelCheck check = ServiceReminder::CheckLevels(gauges, TheClock().Now());
+  if (check.changed.empty() && !check.remind) return;
+  const QString text = check.remind ? ServiceReminder::ReminderText(kMsgServiceInterval(), gauges) : QString();
+  AfterTick([check, text] {
+    ServiceReminder::StoreLevels(check);
+    if (check.remind) Dialogs().ShowMessage(text);
+  });
 }
 
 void winMain::ResetServiceInterval() {
