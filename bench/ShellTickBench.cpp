@@ -10,6 +10,7 @@
 #include "overview/SoftGuiSurface.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -63,5 +64,48 @@ void BM_DisplayTick(benchmark::State& state) {
   state.counters["share_of_50ms_pct"] = 100.0 * perTick / 50.0e6;
 }
 BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The 102nd tick of a fresh measurement, which runs the periodic checks: the
+// service reminder reads and writes each gauge's level in the user's store.
+void BM_PeriodicChecksTick(benchmark::State& state) {
+  SimCanAdapter adapter;
+  if (!adapter.Open()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  ExecuteOnDatabase(QStringLiteral("DELETE FROM systems; INSERT INTO systems (name, can_interface, can_id) "
+                                   "VALUES ('Bench', '%1', 0)")
+                        .arg(adapter.PortName()));
+  RecordingDialogs dialogs;
+  MainWindowGuard window;
+  window->GUIUpdateTimer()->stop();
+  window->DebugLogTimer()->stop();
+  QElapsedTimer clock;
+  qint64 nanoseconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window->pbStartSystemCAN()->click();
+    if (!window->GetActiveGaugeSystem()) {
+      state.SkipWithError("the measurement did not start");
+      return;
+    }
+    for (int position = 0; position < 4; ++position) {
+      WheelGaugeClass* gauge = window->GetActiveGaugeSystem()->GetWheelGauge(position);
+      gauge->UniqueID = QStringLiteral("BTMAC_00:18:DA:00:00:0%1").arg(position);
+      gauge->System_Revision = QDateTime::currentDateTime().addDays(-330);
+    }
+    while (window->GetGUITimerCounter() <= 100) window->GUIUpdateTimer_Action();
+    state.ResumeTiming();
+    clock.start();
+    window->GUIUpdateTimer_Action();
+    nanoseconds += clock.nsecsElapsed();
+    state.PauseTiming();
+    QCoreApplication::processEvents();  // the reminder's box, answered by the double
+    window->pbStopSystem()->click();
+    state.ResumeTiming();
+  }
+  state.counters["tick_us"] = static_cast<double>(nanoseconds) / static_cast<double>(state.iterations()) / 1000.0;
+}
+BENCHMARK(BM_PeriodicChecksTick)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/winMain.h"
 
+#include "commands/DialogOpeners.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/IDataView.h"
 #include "overview/ccDataOverview.h"
@@ -85,6 +86,9 @@ winMain::winMain(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(new QWidget(this));
   centralWidget()->setMinimumSize(kWidth, kHeight);
   centralWidget()->installEventFilter(this);
+  MainMenu_ = new menuMain(Openers(), this);
+  setMenuBar(MainMenu_);
+  AddMenuHandlers();
   resize(kWidth, kHeight);
   setMaximumSize(32000, 32000);
   CreateControls();
@@ -145,8 +149,7 @@ void winMain::CreateControls() {
   tfComment_->setGeometry(790, 15, 195, 34);
   tfComment_->setFont(SizedFont(tfComment_->font(), 18));
   Anchor(tfComment_, true, false, true);
-  // "Save Setup" gets its handler with the setup export.
-  pbSaveSetup_ = button(window, kCaptionSaveSetup(), QRect(15, 545, 100, 34), nullptr);
+  pbSaveSetup_ = button(window, kCaptionSaveSetup(), QRect(15, 545, 100, 34), &winMain::pbSaveSetup_Action);
   Anchor(pbSaveSetup_, false, true, false);
   pbFullscreen_ = button(window, kCaptionFullScreen(), QRect(15, 595, 100, 34), &winMain::pbFullscreen_Action);
   Anchor(pbFullscreen_, false, true, false);

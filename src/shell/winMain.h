@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/UnitStore.h"
+#include "commands/menuMain.h"
 #include "overview/DataStoreOverviewClass.h"
 #include "overview/winFull.h"
 #include "shell/winMainTextConstants.h"
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +149,78 @@ class winMain : public QMainWindow, public winMainTextConstants {
   // The 21 column titles of the debug log.
   static QStringList DebugLogColumns();
 
+  // --- Menu bar and its commands (winMainCommands.cpp) ----------------------
+
+  // The named menu items, by their names; null for an item left out of the bar.
+  QAction* MenuItem(const char* name) const;
+#define ALIGNORA_MENU_ACCESSOR(name) \
+  QAction* name() const { return MenuItem(#name); }
+  ALIGNORA_MENU_ITEMS(ALIGNORA_MENU_ACCESSOR)
+#undef ALIGNORA_MENU_ACCESSOR
+  menuMain* MainMenu() const { return MainMenu_; }
+
+  // The named items' handlers; each runs its command and reports it handled.
+  bool _FileMenuExit_Action();
+  bool _ConfigSystems_Action();
+  bool _ConfigVehicles_Action();
+  bool _ConfigFirmwareupdate_Action();
+  bool _UnitMenuWeightKG_Action();
+  bool _UnitMenuWeightLBS_Action();
+  bool _UnitMenuCamberDegree_Action();
+  bool _UnitMenuCamberArcMinute_Action();
+  bool _UnitMenuHeightMM_Action();
+  bool _UnitMenuHeightInch_Action();
+  bool _UnitMenuDropHeightMM_Action();
+  bool _UnitMenuDropHeightInch_Action();
+  bool _UnitMenuToeArcmin_Action();
+  bool _UnitMenuToeMMB_Action();
+  bool _UnitMenuToeInchB_Action();
+  bool _UnitMenuToeMM_Action();
+  bool _UnitMenuToeTATotal_Action();
+  bool _UnitMenuToeTAAverage_Action();
+  bool _ServiceSetupCAN_Action();
+  bool _ServiceResetServiceInterval_Action();
+  bool _HelpManual_Action();
+  bool _HelpAbout_Action();
+  bool _FactoryTest_Action();
+  // Before the menus show: Systems and Vehicles only while no measurement runs.
+  void EnableMenuItems();
+
+  // Openers for the gauge at a position (0 front left ... 3 rear right).
+  void CalibrateLoadCell(int position);
+  void AdjustInclinometer(int position);
+  void AdjustToeSensor(int position);
+  void AdjustRHSensor(int position);
+  void SetWeightLimit(int position);
+  void FirmwareUpdate();
+  // Gives every gauge of the running system CAN system id 0 and its position.
+  void SetupCAN();
+
+  // Display units: in effect, checked in the menu, stored, handed to the views.
+  void SetUnitWeight(DataStoreOverviewClass::eUnitWeight u);
+  void SetUnitCamber(DataStoreOverviewClass::eUnitCamber u);
+  void SetUnitRideHeight(DataStoreOverviewClass::eUnitRideHeight u);
+  void SetUnitToe(DataStoreOverviewClass::eUnitToe u);
+  void SetUnitToeTA(DataStoreOverviewClass::eUnitToeTA u);
+  void SetInitialMeasurementUnits();
+  DataStoreOverviewClass::eUnitWeight GetUnitWeight() const { return UnitWeight; }
+  DataStoreOverviewClass::eUnitCamber GetUnitCamber() const { return UnitCamber; }
+  DataStoreOverviewClass::eUnitRideHeight GetUnitRideHeight() const { return UnitRideHeight; }
+  DataStoreOverviewClass::eUnitToe GetUnitToe() const { return UnitToe; }
+  DataStoreOverviewClass::eUnitToeTA GetUnitToeTA() const { return UnitToeTA; }
+
+  // Once per measurement: the gauges' yearly service.
+  void CheckGaugeRevision();
+  void ResetServiceInterval();
+  // Once per window: the offer of a firmware update.
+  void CheckFirmwareVersions();
+  bool GetGaugeRevisionChecked() const { return GaugeRevisionChecked; }
+  bool GetFirmwareUpdateChecked() const { return FirmwareUpdateChecked; }
+
+  // "Save Setup": a picture of the window and a table of the readings.
+  void pbSaveSetup_Action();
+  void SaveMeasurement();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,6 +259,15 @@ class winMain : public QMainWindow, public winMainTextConstants {
   void StepBluetoothLE(bool askSignalStrength);
   QStringList DebugLogRow() const;
   void EnableFullscreenMode();
+
+  // Menu bar and commands.
+  void AddMenuHandlers();
+  menuMain::PerWheelOpeners PerWheelOpeners();
+  void OpenForGauge(const std::function<void(QWidget*, std::shared_ptr<WheelGaugeClass>)>& open, int position);
+  void ApplyUnit(UnitKind kind, qint64 value, bool store);
+  // Runs once the current tick has ended, so that a box it shows does not
+  // hold the display tick.
+  void AfterTick(std::function<void()> work);
 
   // Controls, in the order they are created.
   QTimer* GUIUpdateTimer_ = nullptr;
@@ -242,5 +326,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   DataStoreOverviewClass::eUnitToeTA UnitToeTA = DataStoreOverviewClass::eUnitToeTA::Total;
   QImage VehiclePicture;
   bool InsideTick = false;
+  menuMain* MainMenu_ = nullptr;
+  bool FirmwareUpdateChecked = false;  // the firmware offer was settled in this window
   bool Closed = false;
 };

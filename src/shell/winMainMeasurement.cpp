@@ -206,11 +206,11 @@ void winMain::GUIUpdateTimer_Action() {
   InsideTick = false;
 }
 
-// The service-interval and firmware checks join here with the main window's
-// commands.
 void winMain::RunPeriodicChecks() {
+  CheckGaugeRevision();
   CheckToeSensorPresence();
   CheckRHSensorPresence();
+  CheckFirmwareVersions();
 }
 
 // Bluetooth LE links have no timer of their own: this tick steps them.

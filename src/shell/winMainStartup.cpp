@@ -43,6 +43,8 @@ std::optional<std::uint32_t> GuardWord(const IniFileClass& ini, const char* key)
 void winMain::Startup() {
   winFirmwareUpdate::SetFirmware(winFirmwareUpdate::ImageFromResource(F3CL()), winFirmwareUpdate::ImageFromResource(L4CL()),
                                  winFirmwareUpdate::ImageFromResource(L4LE()), 0, 5, 2, 1, 1, 3);
+  MainMenu_->SetUpForSwitches(App().HasCmdLineArg(QStringLiteral("service")),
+                              App().HasCmdLineArg(QStringLiteral("develop")), PerWheelOpeners());
   DataViews = {ccAllDataOverview_, ccWeightDataOverview_, ccInclinationDataOverview_, ccCasterView1_,
                ccDebugDataView1_};
   ccAllDataOverview_->SetVisibility(kAllDataVisibility);
@@ -63,6 +65,7 @@ void winMain::Startup() {
   UpdateVehicleList();
   UpdateSystemList();
   UpdateGUIEnableState();
+  SetInitialMeasurementUnits();
   if (GaugeSystems.empty()) Dialogs().ShowMessage(kMsgPleaseConfigureGaugeSystems());
 }
 

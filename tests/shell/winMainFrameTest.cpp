@@ -80,8 +80,11 @@ TEST_F(MainWindowFrame, OpensAsDesigned) {
   ASSERT_TRUE(window->IsOpen());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), "Alignora");
-  EXPECT_EQ(window->size(), QSize(1000, 650));
-  EXPECT_EQ(window->minimumSize(), QSize(1000, 650));
+  // The content keeps its design size below the menu bar.
+  window->layout()->activate();
+  EXPECT_EQ(window->centralWidget()->size(), QSize(1000, 650));
+  EXPECT_EQ(window->size(), QSize(1000, 650 + window->menuBar()->height()));
+  EXPECT_EQ(window->minimumSize(), window->size());
   EXPECT_EQ(window->tbMainPanel()->currentIndex(), 0);
   EXPECT_FALSE(window->gpLaser()->isVisible());
   EXPECT_FALSE(window->gpLaserTri()->isVisible());
@@ -114,8 +117,9 @@ TEST_F(MainWindowFrame, CaptionsAndTabs) {
 }
 
 TEST_F(MainWindowFrame, ControlsSitWhereDesignedAndFollowTheirAnchors) {
+  const QSize design = window->minimumSize();
   for (const QSize grow : {QSize(0, 0), QSize(300, 150)}) {
-    window->resize(QSize(1000, 650) + grow);
+    window->resize(design + grow);
     for (const Placed& placed : kPlaced) {
       if (placed.tab >= 0) window->tbMainPanel()->setCurrentIndex(placed.tab);
       QWidget* control = placed.control(*window.get());
@@ -124,7 +128,7 @@ TEST_F(MainWindowFrame, ControlsSitWhereDesignedAndFollowTheirAnchors) {
     }
   }
   window->resize(800, 500);
-  EXPECT_EQ(window->size(), QSize(1000, 650));
+  EXPECT_EQ(window->size(), design);
 }
 
 TEST_F(MainWindowFrame, AMenuBarAddsToTheWindowAndTakesNothingFromTheContent) {
