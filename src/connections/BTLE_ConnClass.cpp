@@ -161,11 +161,24 @@ void BTLE_LowLevelConnClass::ReceiveData() {
 void BTLE_LowLevelConnClass::SendData() {
   const auto& tx = BTLEDevice->GattBaseService->TXCharacteristic;
   if (!tx || DataBufferTX.IsEmpty()) return;
-  const std::size_t n = std::min(DataBufferTX.Size(), kMaxWriteBytes);
-  ByteBuffer write{0x01};
-  write.Append(DataBufferTX.Data(), n);
-  tx->WriteValueAsync(write);
-  DataBufferTX.RemoveFront(n);
+  // A write without response carries at most MTU - 3 bytes, the leading 0x01
+  // included; a step's backlog leaves in as many writes as that takes, up to
+  // kMaxWriteBytes frame bytes per step. Frames may be split across writes.
+  const std::size_t perWrite = WriteCapacity();
+  std::size_t budget = std::min(DataBufferTX.Size(), kMaxWriteBytes);
+  while (budget > 0) {
+    const std::size_t n = std::min(budget, perWrite);
+    ByteBuffer write{0x01};
+    write.Append(DataBufferTX.Data(), n);
+    tx->WriteValueAsync(write);
+    DataBufferTX.RemoveFront(n);
+    budget -= n;
+  }
+}
+
+std::size_t BTLE_LowLevelConnClass::WriteCapacity() const {
+  const int payload = BTLEDevice->Mtu() - LEKit::kAttWriteHeader - 1;
+  return std::min(static_cast<std::size_t>(std::max(payload, 1)), kMaxWriteBytes);
 }
 
 void BTLE_LowLevelConnClass::WaitForReconnection() {

@@ -23,7 +23,8 @@ class BTLE_LowLevelConnClass : private LEKitObject {
  public:
   static constexpr const char* kClassName = "BTLE_ConnClass";
   static constexpr std::int64_t kSettlingSteps = 50;
-  // At most this many frame bytes per write; the write adds one byte in front.
+  // At most this many frame bytes per step (and per write); each write adds
+  // one byte in front and fits the link's MTU.
   static constexpr std::size_t kMaxWriteBytes = 242;
   // A set-up that has not completed after this many steps (20 s) starts over.
   static constexpr std::int64_t kSetupTimeoutSteps = 400;
@@ -67,6 +68,8 @@ class BTLE_LowLevelConnClass : private LEKitObject {
  private:
   void FromMAC(const QString& address);
   void SendData();
+  // Frame bytes one write can carry at the device's current MTU.
+  std::size_t WriteCapacity() const;
   void ReceiveData();
   void SearchForDevice();
   void ExchangeStep();

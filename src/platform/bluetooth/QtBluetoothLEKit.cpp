@@ -136,6 +136,9 @@ class QtLEConnection final : public QObject {
     return name.isEmpty() ? info_.name() : name;
   }
 
+  // Qt answers -1 while unconnected; the link reads it only when connected.
+  int Mtu() const { return controller_->mtu(); }
+
   bool Connected() const {
     const auto state = controller_->state();
     return state == QLowEnergyController::ConnectedState || state == QLowEnergyController::DiscoveringState ||
@@ -213,6 +216,7 @@ class QtLEDevice final : public ILEDeviceImpl {
   std::int64_t ConnectionStatus() const override {
     return connection_->Connected() ? LEKit::kConnected : LEKit::kDisconnected;
   }
+  int Mtu() const override { return connection_->Mtu(); }
   void RequestAccess(LEStatusCallback done) override { connection_->RequestAccess(std::move(done)); }
   void GetGattServices(GattServicesCallback done) override { connection_->GetGattServices(std::move(done)); }
   void Close() override { connection_->Close(); }
