@@ -26,6 +26,9 @@ bool BTLE_LowLevelConnClass::ConnectionOpen() {
   DataBufferRX = ByteBuffer();
   DataBufferTX = ByteBuffer();
   radioMessageDue = true;
+  // A new measurement tries a failed search again at once, and says so.
+  scanRetryWait_ = 0;
+  scanEndLogged_ = false;
   return true;
 }
 
@@ -68,10 +71,26 @@ void BTLE_LowLevelConnClass::SearchForDevice() {
   BTLE::AdvertisementWatcher& watcher = *AdvertisementWatcher;
   const std::int64_t status = watcher.Status();
   if (status == LEKit::kWatcherCreated || status == LEKit::kWatcherStopped) {
+    if (scanning_) {
+      // The scan ended without the link stopping it (radio gone, resource in
+      // use): starting it again at once would fail again at every step.
+      scanning_ = false;
+      scanRetryWait_ = kScanRetrySteps;
+      if (!scanEndLogged_) {
+        scanEndLogged_ = true;
+        Log(QStringLiteral("Search for: ") + Address + QStringLiteral(" ended (") + watcher.ErrStop.trimmed() +
+            QStringLiteral("), trying again every 5 s."));
+      }
+    }
+    if (scanRetryWait_ > 0) {
+      --scanRetryWait_;
+      return;
+    }
     if (LEAdvertisementWatcherBase::Available()) {
       watcher.SetScanningMode(LEKit::kScanningActive);
       watcher.Start();
-      Log(QStringLiteral("Search for: ") + Address);
+      scanning_ = true;
+      if (!scanEndLogged_) Log(QStringLiteral("Search for: ") + Address);
     } else if (status == LEKit::kWatcherCreated && radioMessageDue) {
       radioMessageDue = false;
       Dialogs().ShowMessage(QStringLiteral("Bluetooth Radio is not on"));
@@ -80,6 +99,8 @@ void BTLE_LowLevelConnClass::SearchForDevice() {
   }
   if (status != LEKit::kWatcherStarted || !watcher.DeviceFound) return;
   watcher.Stop();
+  scanning_ = false;
+  scanEndLogged_ = false;
   watcher.DeviceFound = false;
   Log(QStringLiteral("Device Found. Connect to ") + watcher.FoundDevice.MacAddress.Text() + QStringLiteral("..."));
   FromMAC(watcher.FoundDevice.Address);

@@ -275,6 +275,27 @@ TEST_F(BTLELinkTest, TheRadioMessageComesOncePerMeasurementStart) {
   EXPECT_EQ(StepUntil(eConnState::Connecting), 2);
 }
 
+TEST_F(BTLELinkTest, AScanThatFailsIsTriedAgainEvery5SecondsAndLoggedOnce) {
+  peer.SetAdvertising(false);
+  Step();
+  ASSERT_EQ(bt.LE.StartedWatchers(), 1);
+  for (int failure = 0; failure < 3; ++failure) {
+    bt.LE.StopWatchers(LEKit::kErrorRadioNotAvailable);
+    SimBluetooth::Deliver();
+    Step(BTLE_LowLevelConnClass::kScanRetrySteps);
+    EXPECT_EQ(bt.LE.StartedWatchers(), 0) << failure;
+    Step();
+    EXPECT_EQ(bt.LE.StartedWatchers(), 1) << failure;
+  }
+  EXPECT_EQ(Log(), (QStringList{"Search for: " + kGaugeMac,
+                                "Search for: " + kGaugeMac +
+                                    " ended (Advertiser Stopped Error: Radio not available.), trying again every 5 s."}));
+  peer.Advertise();
+  SimBluetooth::Deliver();
+  EXPECT_GT(StepUntil(eConnState::Connected), 0);
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
 TEST_F(BTLELinkTest, AFirstLookupWithoutADeviceGoesBackToTheSearch) {
   peer.SetPresent(false);
   ASSERT_EQ(StepUntil(eConnState::Failed), 2);
