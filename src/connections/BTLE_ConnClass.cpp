@@ -26,6 +26,9 @@ bool BTLE_LowLevelConnClass::ConnectionOpen() {
   DataBufferRX = ByteBuffer();
   DataBufferTX = ByteBuffer();
   radioMessageDue = true;
+  // A new measurement tries a failed search again at once, and says so.
+  scanRetryWait_ = 0;
+  scanEndLogged_ = false;
   return true;
 }
 
@@ -68,10 +71,26 @@ void BTLE_LowLevelConnClass::SearchForDevice() {
   BTLE::AdvertisementWatcher& watcher = *AdvertisementWatcher;
   const std::int64_t status = watcher.Status();
   if (status == LEKit::kWatcherCreated || status == LEKit::kWatcherStopped) {
+    if (scanning_) {
+      // The scan ended without the link stopping it (radio gone, resource in
+      // use): starting it again at once would fail again at every step.
+      scanning_ = false;
+      scanRetryWait_ = kScanRetrySteps;
+      if (!scanEndLogged_) {
+        scanEndLogged_ = true;
+        Log(QStringLiteral("Search for: ") + Address + QStringLiteral(" ended (") + watcher.ErrStop.trimmed() +
+            QStringLiteral("), trying again every 5 s."));
+      }
+    }
+    if (scanRetryWait_ > 0) {
+      --scanRetryWait_;
+      return;
+    }
     if (LEAdvertisementWatcherBase::Available()) {
       watcher.SetScanningMode(LEKit::kScanningActive);
       watcher.Start();
-      Log(QStringLiteral("Search for: ") + Address);
+      scanning_ = true;
+      if (!scanEndLogged_) Log(QStringLiteral("Search for: ") + Address);
     } else if (status == LEKit::kWatcherCreated && radioMessageDue) {
       radioMessageDue = false;
       Dialogs().ShowMessage(QStringLiteral("Bluetooth Radio is not on"));
@@ -80,6 +99,8 @@ void BTLE_LowLevelConnClass::SearchForDevice() {
   }
   if (status != LEKit::kWatcherStarted || !watcher.DeviceFound) return;
   watcher.Stop();
+  scanning_ = false;
+  scanEndLogged_ = false;
   watcher.DeviceFound = false;
   Log(QStringLiteral("Device Found. Connect to ") + watcher.FoundDevice.MacAddress.Text() + QStringLiteral("..."));
   FromMAC(watcher.FoundDevice.Address);
@@ -161,11 +182,24 @@ void BTLE_LowLevelConnClass::ReceiveData() {
 void BTLE_LowLevelConnClass::SendData() {
   const auto& tx = BTLEDevice->GattBaseService->TXCharacteristic;
   if (!tx || DataBufferTX.IsEmpty()) return;
-  const std::size_t n = std::min(DataBufferTX.Size(), kMaxWriteBytes);
-  ByteBuffer write{0x01};
-  write.Append(DataBufferTX.Data(), n);
-  tx->WriteValueAsync(write);
-  DataBufferTX.RemoveFront(n);
+  // A write without response carries at most MTU - 3 bytes, the leading 0x01
+  // included; a step's backlog leaves in as many writes as that takes, up to
+  // kMaxWriteBytes frame bytes per step. Frames may be split across writes.
+  const std::size_t perWrite = WriteCapacity();
+  std::size_t budget = std::min(DataBufferTX.Size(), kMaxWriteBytes);
+  while (budget > 0) {
+    const std::size_t n = std::min(budget, perWrite);
+    ByteBuffer write{0x01};
+    write.Append(DataBufferTX.Data(), n);
+    tx->WriteValueAsync(write);
+    DataBufferTX.RemoveFront(n);
+    budget -= n;
+  }
+}
+
+std::size_t BTLE_LowLevelConnClass::WriteCapacity() const {
+  const int payload = BTLEDevice->Mtu() - LEKit::kAttWriteHeader - 1;
+  return std::min(static_cast<std::size_t>(std::max(payload, 1)), kMaxWriteBytes);
 }
 
 void BTLE_LowLevelConnClass::WaitForReconnection() {

@@ -23,10 +23,13 @@ class BTLE_LowLevelConnClass : private LEKitObject {
  public:
   static constexpr const char* kClassName = "BTLE_ConnClass";
   static constexpr std::int64_t kSettlingSteps = 50;
-  // At most this many frame bytes per write; the write adds one byte in front.
+  // At most this many frame bytes per step (and per write); each write adds
+  // one byte in front and fits the link's MTU.
   static constexpr std::size_t kMaxWriteBytes = 242;
   // A set-up that has not completed after this many steps (20 s) starts over.
   static constexpr std::int64_t kSetupTimeoutSteps = 400;
+  // Steps (5 s) between a scan that ended by itself and the next one.
+  static constexpr std::int64_t kScanRetrySteps = 100;
 
   // address: six colon-separated pairs of hexadecimal digits.
   explicit BTLE_LowLevelConnClass(const QString& address);
@@ -67,6 +70,8 @@ class BTLE_LowLevelConnClass : private LEKitObject {
  private:
   void FromMAC(const QString& address);
   void SendData();
+  // Frame bytes one write can carry at the device's current MTU.
+  std::size_t WriteCapacity() const;
   void ReceiveData();
   void SearchForDevice();
   void ExchangeStep();
@@ -75,6 +80,9 @@ class BTLE_LowLevelConnClass : private LEKitObject {
   bool SetupComplete() const;
 
   std::int64_t setupSteps_ = 0;
+  bool scanning_ = false;            // the link started the watcher and has not stopped it
+  std::int64_t scanRetryWait_ = 0;   // steps left before a failed scan is started again
+  bool scanEndLogged_ = false;       // the failed scans of this search have been logged
   // Each lookup gets a number; a completion that is not the latest one's (a
   // late answer, one from before a close) is dropped.
   std::uint64_t lookupAttempt_ = 0;

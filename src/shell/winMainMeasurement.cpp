@@ -213,11 +213,14 @@ void winMain::RunPeriodicChecks() {
   CheckFirmwareVersions();
 }
 
-// Bluetooth LE links have no timer of their own: this tick steps them.
+// Bluetooth LE links have no timer of their own: this tick steps them, only
+// while the measurement runs over Bluetooth. In a CAN measurement the same
+// gauges answer through the adapter; their LE links stay closed.
 void winMain::StepBluetoothLE(bool askSignalStrength) {
   // The system is held, so a link step that ends the measurement cannot free
   // the links being walked.
   const std::shared_ptr<GaugeSystemClass> system = ActiveGaugeSystem;
+  if (system->GetConnType() != GaugeSystemClass::eConnType::Bluetooth) return;
   for (const auto& link : system->BTLEConnections) {
     if (!link) continue;
     link->run_bt();

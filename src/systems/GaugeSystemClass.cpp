@@ -96,15 +96,14 @@ bool GaugeSystemClass::StartCAN() {
 }
 
 void GaugeSystemClass::Stop() {
-  if (ConnType == eConnType::Bluetooth) {
-    // Also the links that did not open at Start: closing an idle link is harmless.
-    for (auto& link : BTLEConnections)
-      if (link) link->ConnectionClose();
-    for (auto& link : BTCLConnections)
-      if (link) link->ConnectionClose();
-  } else if (ConnType == eConnType::CAN && CanConnection) {
-    CanConnection->ConnectionClose();
-  }
+  // Every link the system holds, whatever the kind of the measurement: a link
+  // of the other kind left running would keep its gauge busy and refuse the
+  // next start. Closing a link that never opened is harmless.
+  for (auto& link : BTLEConnections)
+    if (link) link->ConnectionClose();
+  for (auto& link : BTCLConnections)
+    if (link) link->ConnectionClose();
+  if (CanConnection) CanConnection->ConnectionClose();
   ConnType = eConnType::None;
 }
 

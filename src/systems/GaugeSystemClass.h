@@ -23,7 +23,7 @@ class WheelGaugeClass;
 // program reaches them: per position an optional Bluetooth LE or classic link,
 // for the whole system an optional CAN adapter with one mapper per position.
 // One row of the table systems; loading builds the gauges and transports once,
-// Start opens those of one kind and Stop closes them.
+// Start opens those of one kind and Stop closes all of them.
 //
 // Held by std::shared_ptr. The system owns its gauges, transports and caster
 // measurement; a gauge's transport and a transport's gauge are plain pointers
@@ -54,7 +54,8 @@ class GaugeSystemClass {
   // opened; true when at least one transport opened (accepted the start of its
   // connection). Keeps the vehicle and the kind, whatever the outcome.
   bool Start(eConnType kind, std::shared_ptr<VehicleClass> vehicle);
-  // Closes the transports of the current kind; the kind is None afterwards.
+  // Closes every transport of the system, whatever the kind of the
+  // measurement; the kind is None afterwards.
   void Stop();
   eConnType GetConnType() const { return ConnType; }
 
@@ -116,7 +117,8 @@ class GaugeSystemClass {
   std::int64_t GetRowID() const { return RowID; }
 
   std::array<std::unique_ptr<BTCL_ConnClass>, kPositionCount> BTCLConnections;
-  // The main window's display timer steps every existing entry (run_bt).
+  // The main window's display timer steps every existing entry (run_bt) while
+  // a Bluetooth measurement runs.
   std::array<std::unique_ptr<BTLE_ConnClass>, kPositionCount> BTLEConnections;
   CasterMeasurementClass Zedize;
   // The vehicle of the last Start; stays after Stop.

@@ -3,6 +3,7 @@
 #include "platform/SQLiteConnection.h"
 #include "systems/TruncatedInteger.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -65,6 +66,12 @@ QString SettingsInsertText() {
 
 bool IsWheel(std::int64_t position) { return position >= 0 && position <= 3; }
 
+// The vehicle manager offers 0 to 2 decimals; a damaged row must neither show
+// a value with dozens of digits nor round every load to a whole hundred.
+std::int64_t StoredDecimals(double value) {
+  return std::clamp<std::int64_t>(TruncatedInteger(value), VehicleClass::kMinDecimals, VehicleClass::kMaxDecimals);
+}
+
 }  // namespace
 
 VehicleClass::VehicleClass(std::int64_t rowID) : RowID(rowID) {}
@@ -90,16 +97,16 @@ void VehicleClass::LoadConfigFromDatabase(SQLiteConnection& db) {
         if (IsWheel(position)) RideHeightOffset[position] = value;
         break;
       case kDecimalsCamber:
-        if (position == kVehicle) DecimalsCamber = TruncatedInteger(value);
+        if (position == kVehicle) DecimalsCamber = StoredDecimals(value);
         break;
       case kDecimalsWeight:
-        if (position == kVehicle) DecimalsWeight = TruncatedInteger(value);
+        if (position == kVehicle) DecimalsWeight = StoredDecimals(value);
         break;
       case kDecimalsHeight:
-        if (position == kVehicle) DecimalsHeight = TruncatedInteger(value);
+        if (position == kVehicle) DecimalsHeight = StoredDecimals(value);
         break;
       case kDecimalsToe:
-        if (position == kVehicle) DecimalsToe = TruncatedInteger(value);
+        if (position == kVehicle) DecimalsToe = StoredDecimals(value);
         break;
       case kCamberOffset:
         if (IsWheel(position)) CamberOffset[position] = value;

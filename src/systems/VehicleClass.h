@@ -16,10 +16,15 @@ class SQLiteConnection;
 // owns its list, a running gauge system keeps the vehicle it was started with.
 class VehicleClass {
  public:
+  // The display decimals a vehicle can have, as the vehicle manager offers them.
+  static constexpr std::int64_t kMinDecimals = 0;
+  static constexpr std::int64_t kMaxDecimals = 2;
+
   explicit VehicleClass(std::int64_t rowID);
 
   // The vehicle's settings from vehicle_config; settings without a row keep
-  // their values, unknown rows are skipped.
+  // their values, unknown rows are skipped, decimals are kept within
+  // kMinDecimals to kMaxDecimals.
   void LoadConfigFromDatabase(SQLiteConnection& db);
   // Replaces the vehicle's settings rows by its 19 current settings in one
   // transaction; false (and the old rows kept) when a statement fails.

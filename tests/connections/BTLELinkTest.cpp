@@ -57,6 +57,17 @@ class BTLELinkTest : public ::testing::Test {
     Step();
   }
   QStringList Log() const { return log.Messages(QStringLiteral("BTLE_ConnClass")); }
+  // The frame bytes of the writes from the given one on, each write checked
+  // for its leading 0x01.
+  ByteBuffer CarriedSince(std::size_t first) const {
+    ByteBuffer carried;
+    for (std::size_t i = first; i < peer.Writes().size(); ++i) {
+      const ByteBuffer& write = peer.Writes()[i];
+      EXPECT_EQ(write[0], 0x01) << i;
+      carried.Append(write.Mid(1, write.Size()));
+    }
+    return carried;
+  }
 };
 
 TEST_F(BTLELinkTest, FindsSetsUpSettlesAndSendsTheLinkUpRequests) {
@@ -76,11 +87,10 @@ TEST_F(BTLELinkTest, FindsSetsUpSettlesAndSendsTheLinkUpRequests) {
   EXPECT_EQ(link.GetConnState(), eConnState::Connected);
   EXPECT_TRUE(peer.Writes().empty());
 
-  Step();  // the first exchange
-  ByteBuffer expected{0x01};
-  expected.Append(BasicInfoFrames());
-  ASSERT_EQ(peer.Writes().size(), 1u);
-  EXPECT_EQ(peer.Writes()[0].ToHex(), expected.ToHex());
+  Step();  // the first exchange: the requests leave in writes that fit a fresh link
+  EXPECT_EQ(CarriedSince(0).ToHex(), BasicInfoFrames().ToHex());
+  EXPECT_EQ(peer.Writes().size(), (BasicInfoFrames().Size() + 18) / 19);
+  EXPECT_TRUE(peer.RefusedWrites().empty());
   EXPECT_EQ(peer.Gauge().Commands().size(), 6u);
 
   EXPECT_EQ(Log(), (QStringList{"Search for: " + kGaugeMac, "Device Found. Connect to " + kGaugeMac + "...",
@@ -129,41 +139,60 @@ TEST_F(BTLELinkTest, AFrameIsDecodedAtTheFirstStepAfterItsLastByte) {
 }
 
 struct WriteCase {
-  std::vector<std::size_t> messages;  // sizes of the messages queued
-  std::vector<std::size_t> writes;    // sizes of the writes, 0x01 included
+  int mtu;
+  std::vector<std::size_t> messages;               // sizes of the messages queued
+  std::vector<std::vector<std::size_t>> steps;     // per exchange step, the sizes of its writes, 0x01 included
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.messages.size() << " messages, " << c.writes.size() << " writes"; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << "MTU " << c.mtu << ", " << c.messages.size() << " messages, " << c.steps.size() << " steps";
+}
 
 class BTLEWriteSizeTest : public BTLELinkTest, public ::testing::WithParamInterface<WriteCase> {};
 
-TEST_P(BTLEWriteSizeTest, WritesCarryAtMost242FrameBytesOnePerStep) {
+TEST_P(BTLEWriteSizeTest, WritesFitTheMtuAndAStepCarriesAtMost242FrameBytes) {
   Connect();
-  const std::size_t sent = peer.Writes().size();
+  peer.SetMtu(GetParam().mtu);
   ByteBuffer frames;
   for (std::size_t size : GetParam().messages) {
     link.QueueFrame(MessageOfSize(size));
     frames.Append(EncodeFrame(MessageOfSize(size)));
   }
-  Step(static_cast<int>(GetParam().writes.size()) + 1);
-  std::vector<std::size_t> sizes;
-  ByteBuffer carried;
-  for (std::size_t i = sent; i < peer.Writes().size(); ++i) {
-    const ByteBuffer& write = peer.Writes()[i];
-    sizes.push_back(write.Size());
-    EXPECT_EQ(write[0], 0x01);
-    carried.Append(write.Mid(1, write.Size()));
+  const std::size_t sent = peer.Writes().size();
+  std::vector<std::vector<std::size_t>> steps;
+  for (std::size_t step = 0; step <= GetParam().steps.size(); ++step) {
+    const std::size_t before = peer.Writes().size();
+    Step();
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = before; i < peer.Writes().size(); ++i) sizes.push_back(peer.Writes()[i].Size());
+    if (!sizes.empty()) steps.push_back(sizes);
   }
-  EXPECT_EQ(sizes, GetParam().writes);
-  EXPECT_EQ(carried.ToHex(), frames.ToHex());
+  EXPECT_EQ(steps, GetParam().steps);
+  EXPECT_EQ(CarriedSince(sent).ToHex(), frames.ToHex());
+  EXPECT_TRUE(peer.RefusedWrites().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backlogs, BTLEWriteSizeTest,
-                         ::testing::Values(WriteCase{{238}, {243}},            // 242 frame bytes
-                                           WriteCase{{239}, {243, 2}},         // 243
-                                           WriteCase{{246, 246}, {243, 243, 17}},  // 500
-                                           WriteCase{{}, {}}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+std::vector<std::size_t> Writes(std::size_t count, std::size_t size, std::vector<std::size_t> rest = {}) {
+  std::vector<std::size_t> sizes(count, size);
+  sizes.insert(sizes.end(), rest.begin(), rest.end());
+  return sizes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backlogs, BTLEWriteSizeTest,
+    ::testing::Values(
+        // A link that negotiated room for 243 bytes: one write per step.
+        WriteCase{247, {238}, {{243}}},                          // 242 frame bytes
+        WriteCase{247, {239}, {{243}, {2}}},                     // 243
+        WriteCase{247, {246, 246}, {{243}, {243}, {17}}},        // 500
+        WriteCase{247, {}, {}},
+        // A fresh link: 20-byte writes of 19 frame bytes, 242 per step.
+        WriteCase{23, {4}, {{9}}},
+        WriteCase{23, {238}, {Writes(12, 20, {15})}},            // 242
+        WriteCase{23, {239}, {Writes(12, 20, {15}), {2}}},       // 243
+        WriteCase{23, {246, 246}, {Writes(12, 20, {15}), Writes(12, 20, {15}), {17}}},
+        WriteCase{100, {238}, {{97, 97, 51}}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(BTLELinkTest, ALostDeviceIsTakenUpAgainWhenReportedConnected) {
   Connect();
@@ -184,11 +213,9 @@ TEST_F(BTLELinkTest, ALostDeviceIsTakenUpAgainWhenReportedConnected) {
   ASSERT_EQ(StepUntil(eConnState::Settling), 1);
   EXPECT_EQ(StepUntil(eConnState::Connected), 51);
   Step();
-  ASSERT_EQ(peer.Writes().size(), sent + 1);
-  ByteBuffer expected{0x01};
-  expected.Append(EncodeFrame(MessageOfSize(3, 0x9A)));
+  ByteBuffer expected = EncodeFrame(MessageOfSize(3, 0x9A));
   expected.Append(BasicInfoFrames());
-  EXPECT_EQ(peer.Writes().back().ToHex(), expected.ToHex());
+  EXPECT_EQ(CarriedSince(sent).ToHex(), expected.ToHex());
   EXPECT_EQ(Log(), (QStringList{"Connection lost from" + kGaugeName, "Try to reconnect to " + kGaugeName,
                                 "Connected to device " + kGaugeName}));
 }
@@ -246,6 +273,27 @@ TEST_F(BTLELinkTest, TheRadioMessageComesOncePerMeasurementStart) {
 
   bt.LE.SetAvailable(true);
   EXPECT_EQ(StepUntil(eConnState::Connecting), 2);
+}
+
+TEST_F(BTLELinkTest, AScanThatFailsIsTriedAgainEvery5SecondsAndLoggedOnce) {
+  peer.SetAdvertising(false);
+  Step();
+  ASSERT_EQ(bt.LE.StartedWatchers(), 1);
+  for (int failure = 0; failure < 3; ++failure) {
+    bt.LE.StopWatchers(LEKit::kErrorRadioNotAvailable);
+    SimBluetooth::Deliver();
+    Step(BTLE_LowLevelConnClass::kScanRetrySteps);
+    EXPECT_EQ(bt.LE.StartedWatchers(), 0) << failure;
+    Step();
+    EXPECT_EQ(bt.LE.StartedWatchers(), 1) << failure;
+  }
+  EXPECT_EQ(Log(), (QStringList{"Search for: " + kGaugeMac,
+                                "Search for: " + kGaugeMac +
+                                    " ended (Advertiser Stopped Error: Radio not available.), trying again every 5 s."}));
+  peer.Advertise();
+  SimBluetooth::Deliver();
+  EXPECT_GT(StepUntil(eConnState::Connected), 0);
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(BTLELinkTest, AFirstLookupWithoutADeviceGoesBackToTheSearch) {

@@ -8,6 +8,7 @@
 #include "platform/bluetooth/QtRfcommSocket.h"
 
 #include "BTTestHelpers.h"
+#include "platform/Clock.h"
 #include "TestSupport.h"
 
 #include <QBluetoothLocalDevice>
@@ -120,6 +121,55 @@ TEST_F(BTQtBackendTest, TheCatalogueHasNoRadioAndAnswersAtOnce) {
   // Whether or not a bus and BlueZ run here, the answers come back.
   catalogue.DevicePathsForClassGUID(QStringLiteral("{6e400001-c352-11e5-953d-0002a5d5c51b}"));
   catalogue.Devices(true, true);
+}
+
+// The radios as a test sets them, counting how often the kit asks.
+struct CountedSurvey {
+  std::vector<QtRadioState::Radio> radios;
+  int calls = 0;
+  QtRadioState::Survey Survey() {
+    return [this] {
+      ++calls;
+      return radios;
+    };
+  }
+};
+
+TEST(BTQtRadioState, ASearchingLinkDoesNotAskTheRadioListAtEveryStep) {
+  ManualClock clock;
+  ScopedClock scoped(clock);
+  CountedSurvey survey;
+  QtBluetoothLEKit kit(survey.Survey());
+  for (int step = 0; step < 100; ++step) EXPECT_FALSE(kit.WatcherAvailable());
+  EXPECT_EQ(survey.calls, 1);
+  clock.AdvanceMs(4900);
+  EXPECT_FALSE(kit.WatcherAvailable());
+  EXPECT_EQ(survey.calls, 1);
+  // No radio yet: the list is looked at again every 5 s, for one plugged in.
+  survey.radios = {{0x001A7DDA7113, false}};
+  clock.AdvanceMs(100);
+  EXPECT_FALSE(kit.WatcherAvailable());
+  EXPECT_EQ(survey.calls, 2);
+
+  // From here the radio's own signal tells.
+  kit.Radios().OnPowerChanged(0x001A7DDA7113, true);
+  for (int step = 0; step < 100; ++step) EXPECT_TRUE(kit.WatcherAvailable());
+  clock.AdvanceMs(60000);
+  EXPECT_TRUE(kit.WatcherAvailable());
+  EXPECT_EQ(survey.calls, 2);
+  kit.Radios().OnPowerChanged(0x001A7DDA7113, false);
+  EXPECT_FALSE(kit.WatcherAvailable());
+  EXPECT_EQ(survey.calls, 3);
+
+  // A search that failed for want of a radio makes the kit look again.
+  survey.radios = {{0x001A7DDA7113, true}};
+  clock.AdvanceMs(5000);
+  EXPECT_TRUE(kit.WatcherAvailable());
+  kit.Radios().Invalidate();
+  EXPECT_FALSE(kit.WatcherAvailable());
+  clock.AdvanceMs(5000);
+  EXPECT_TRUE(kit.WatcherAvailable());
+  EXPECT_EQ(survey.calls, 5);
 }
 
 TEST(BTCatalogueTest, BlueZDevicesBecomePathsAndClassicDevices) {

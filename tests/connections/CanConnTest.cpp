@@ -216,7 +216,9 @@ TEST_F(CanLinkTest, MalformedAdapterTrafficIsDropped) {
   conn->AddMessageListener(&stray, 4);
   conn->AddMessageListener(&stray, -1);
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(WaitUntil([&] { return conn->VersionMajor == 1; }));
+  // The first reply draws a second request; the adapter answers both with
+  // the version it has when each arrives, so both must be in before it changes.
+  ASSERT_TRUE(WaitUntil([&] { return conn->VersionMajor == 1 && adapter.VersionRequestTimesMs().size() == 2; }));
   adapter.SetVersion(9, 9, 9);
 
   SimGauge weights;

@@ -42,7 +42,7 @@ TEST(BluetoothEndToEnd, AMeasurementOverTheSimulatedKit) {
       },
       12000));
   const auto rows = DebugLogRows(log);
-  EXPECT_EQ(rows[0], winMain::DebugLogColumns());
+  EXPECT_EQ(rows[0], kDebugLogTitles);
   const QStringList& row = rows.back();
   ASSERT_EQ(row.size(), 21);
   for (int position = 0; position < 2; ++position) ExpectWheelCells(row, position, "Bluetooth LE");

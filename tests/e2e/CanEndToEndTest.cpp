@@ -28,7 +28,7 @@ TEST(CanEndToEnd, AMeasurementOverTheSimulatedAdapter) {
   ASSERT_TRUE(WaitUntil([&] { return DebugLogRows(log).size() >= 2; }, 7000));
   RunEventsFor(300);
   const auto rows = DebugLogRows(log);
-  EXPECT_EQ(rows[0], winMain::DebugLogColumns());
+  EXPECT_EQ(rows[0], kDebugLogTitles);
   const QStringList& row = rows.back();
   ASSERT_EQ(row.size(), 21);
   for (int position = 0; position < 4; ++position) ExpectWheelCells(row, position, "CAN");

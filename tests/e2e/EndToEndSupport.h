@@ -4,6 +4,10 @@
 #include "SimGauge.h"
 #include "TestSupport.h"
 
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -15,6 +19,27 @@
 
 // What the end-to-end tests share: known values per wheel, the debug log read
 // back as cells, the six requests a gauge gets when its link comes up.
+
+// The debug log's first row, as its readers expect it.
+inline const QStringList kDebugLogTitles{
+    "DeltaTime",
+    "BT Status vl", "Temperature vl", "Camber X vl", "Weight vl", "Voltage vl",
+    "BT Status vr", "Temperature vr", "Camber X vr", "Weight vr", "Voltage vr",
+    "BT Status hl", "Temperature hl", "Camber X hl", "Weight hl", "Voltage hl",
+    "BT Status hr", "Temperature hr", "Camber X hr", "Weight hr", "Voltage hr"};
+
+// Real time for the links and timers, with the calendar set to a known
+// moment, so that the names of dated files are known.
+class FixedDateClock final : public Clock {
+ public:
+  explicit FixedDateClock(QDateTime start) : start_(std::move(start)) { elapsed_.start(); }
+  double Microseconds() const override { return static_cast<double>(elapsed_.nsecsElapsed()) / 1000.0 + 1.0e6; }
+  QDateTime Now() const override { return start_.addMSecs(elapsed_.elapsed()); }
+
+ private:
+  QDateTime start_;
+  QElapsedTimer elapsed_;
+};
 
 inline void SetKnownValues(SimGauge& gauge, int position) {
   SimGaugeValues& v = gauge.Values();

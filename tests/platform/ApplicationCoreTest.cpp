@@ -1,9 +1,17 @@
 #include "platform/ApplicationCore.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr const char* kUnderDevelopPath = "ALIGNORA_TEST_UNDER_DEVELOP_PATH";
 
 struct StampCase {
   double elapsedMs;
@@ -88,12 +96,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{{}, "service", false},
                       SwitchCase{{}, "", false}));
 
+// The test binary runs itself once more under a name whose last piece, split
+// at its hyphen, is "develop"; the copy checks that its own path unlocks
+// nothing.
 TEST(CmdLineSwitch, TheProgramPathNeverCounts) {
-  // Run from a folder named "x-develop": the path must not unlock anything.
+  if (qEnvironmentVariableIsSet(kUnderDevelopPath)) {
+    const QStringList arguments = QCoreApplication::arguments();
+    ASSERT_FALSE(arguments.isEmpty());
+    ASSERT_TRUE(arguments[0].endsWith(QStringLiteral(" -develop"))) << arguments[0].toStdString();
+    ApplicationCore app;
+    EXPECT_FALSE(app.HasCmdLineArg(QStringLiteral("develop")));
+    return;
+  }
   ApplicationCore app;
-  EXPECT_FALSE(app.HasCmdLineArg(QStringLiteral("develop")));
   app.SetArguments({});
   EXPECT_FALSE(app.HasCmdLineArg(QStringLiteral("develop")));
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString program = QDir(folder.path()).filePath(QStringLiteral("QMAlignora -develop"));
+  ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), program));
+  QProcess copy;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kUnderDevelopPath), QStringLiteral("1"));
+  environment.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("CmdLineSwitch.TheProgramPathNeverCounts"));
+  copy.setProcessEnvironment(environment);
+  copy.setProcessChannelMode(QProcess::MergedChannels);
+  copy.start(program, {});
+  ASSERT_TRUE(copy.waitForFinished(30000));
+  const QString output = QString::fromLocal8Bit(copy.readAll());
+  EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
 }
 
 }  // namespace

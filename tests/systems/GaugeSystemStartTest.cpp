@@ -151,6 +151,25 @@ TEST_F(GaugeSystemBluetoothStartTest, StartOpensEveryLinkAndStopClosesThem) {
   system->Stop();
 }
 
+TEST_F(GaugeSystemBluetoothStartTest, StopClosesEveryLinkWhateverTheKindOfTheMeasurement) {
+  // A CAN measurement of a system whose front gauge also has an LE link that
+  // came up beside the adapter: the stop must not leave it connected, or the
+  // next Bluetooth start finds it busy.
+  auto system = Load(InsertSystem("Both", {"00:18:DA:00:00:01", "", "", ""}, dir.filePath("no-such-port")));
+  system->Start(Kind::CAN, nullptr);
+  ASSERT_EQ(system->GetConnType(), Kind::CAN);
+  BTLE_ConnClass& link = *system->BTLEConnections[0];
+  ASSERT_TRUE(link.ConnectionOpen());
+  ASSERT_TRUE(TickUntil(*system, [&] { return link.GetConnState() == eConnState::Connected; }));
+
+  system->Stop();
+  EXPECT_EQ(link.GetConnState(), eConnState::Idle);
+  EXPECT_EQ(front.ClosedCount(), 1);
+  EXPECT_EQ(front.NotifySwitches().back(), LEKit::kDescriptorNone);
+  EXPECT_TRUE(system->Start(Kind::Bluetooth, nullptr));
+  system->Stop();
+}
+
 TEST_F(GaugeSystemBluetoothStartTest, ARunningSystemCanBeReleased) {
   bt.Rfcomm.Add(classic);
   auto system = Load(InsertSystem("Bt", {"00:18:DA:00:00:01", "", "", "00:06:66:00:00:04"}));

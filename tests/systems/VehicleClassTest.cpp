@@ -51,7 +51,7 @@ class VehicleClassTest : public SystemsTestDatabase {
     v.RideHeightOffset = {-12.5, 3.0, 1234.56, -0.01};
     v.DecimalsCamber = 0;
     v.DecimalsWeight = 2;
-    v.DecimalsHeight = -1;
+    v.DecimalsHeight = 0;
     v.DecimalsToe = 2;
     v.CamberOffset = {-1.75, 0.5, 1e300, -3.14159265358979};
   }
@@ -102,7 +102,7 @@ TEST_F(VehicleClassTest, StoreWritesExactlyThe19RowsInOrderAndRoundTrips) {
   const std::vector<std::tuple<std::int64_t, std::int64_t, double>> expected = {
       {0, 0, 1.5},      {1, 0, -2.25},  {2, 0, 0.1 + 0.2}, {3, 0, 1e-300}, {6, 1, 2750.125},
       {4, 2, 330.2},    {5, 2, 406.4},  {0, 3, -12.5},     {1, 3, 3.0},    {2, 3, 1234.56},
-      {3, 3, -0.01},    {6, 4, 0},      {6, 5, 2},         {6, 6, -1},     {6, 7, 2},
+      {3, 3, -0.01},    {6, 4, 0},      {6, 5, 2},         {6, 6, 0},     {6, 7, 2},
       {0, 8, -1.75},    {1, 8, 0.5},    {2, 8, 1e300},     {3, 8, -3.14159265358979},
   };
   EXPECT_EQ(Rows(v->GetRowID()), expected);
@@ -121,7 +121,7 @@ TEST_F(VehicleClassTest, LoadAppliesRowsByCodeAndSkipsTheRest) {
   InsertRow(id, 5, 2, 380.0);
   InsertRow(id, 6, 5, 1.9);   // decimals lose their fraction
   InsertRow(id, 6, 4, -0.5);
-  InsertRow(id, 6, 7, 1e300);  // clamped, never an out-of-range conversion
+  InsertRow(id, 6, 7, 1e300);  // kept within what the vehicle manager offers
   InsertRow(id, 3, 8, -1.25);
 
   const auto loaded = Reload(*v);
@@ -130,9 +130,24 @@ TEST_F(VehicleClassTest, LoadAppliesRowsByCodeAndSkipsTheRest) {
   expected.RimDiameter = {450.0, 380.0};
   expected.DecimalsWeight = 1;
   expected.DecimalsCamber = 0;
-  expected.DecimalsToe = INT64_MAX;
+  expected.DecimalsToe = 2;
   expected.CamberOffset[3] = -1.25;
   ExpectSameSettings(*loaded, expected);
+}
+
+TEST_F(VehicleClassTest, DamagedDecimalsLoadWithinNoneToTwo) {
+  // stored value -> decimals loaded
+  const std::vector<std::pair<double, std::int64_t>> cases = {
+      {0.0, 0}, {2.0, 2}, {2.9, 2}, {3.0, 2}, {30.0, 2}, {-1.0, 0}, {-30.0, 0}, {-1e300, 0}, {1e300, 2}};
+  for (const auto& [stored, decimals] : cases) {
+    const auto v = Create(QStringLiteral("Car %1").arg(stored));
+    for (const std::int64_t type : {4, 5, 6, 7}) InsertRow(v->GetRowID(), 6, type, stored);
+    const auto loaded = Reload(*v);
+    EXPECT_EQ(loaded->DecimalsCamber, decimals) << stored;
+    EXPECT_EQ(loaded->DecimalsWeight, decimals) << stored;
+    EXPECT_EQ(loaded->DecimalsHeight, decimals) << stored;
+    EXPECT_EQ(loaded->DecimalsToe, decimals) << stored;
+  }
 }
 
 TEST_F(VehicleClassTest, AFailedStoreKeepsTheOldSettingsAndSaysSo) {

@@ -64,6 +64,11 @@ std::int64_t LEDeviceBase::ConnectionStatus() const {
   return impl_ ? impl_->ConnectionStatus() : LEKit::kDisconnected;
 }
 
+int LEDeviceBase::Mtu() const {
+  const int mtu = impl_ ? impl_->Mtu() : LEKit::kDefaultMtu;
+  return mtu < LEKit::kDefaultMtu ? LEKit::kDefaultMtu : mtu;
+}
+
 void LEDeviceBase::Close() {
   if (impl_) impl_->Close();
 }

@@ -44,6 +44,10 @@ inline constexpr std::int64_t kErrorNotSupported = 6;
 inline constexpr std::int64_t kErrorDisabledByUser = 7;
 inline constexpr std::int64_t kErrorConsentRequired = 8;
 inline constexpr std::int64_t kErrorTransportNotSupported = 9;
+// The ATT MTU of a link that has not negotiated a larger one; a write
+// without response carries at most MTU - 3 bytes.
+inline constexpr int kDefaultMtu = 23;
+inline constexpr int kAttWriteHeader = 3;
 // Device connection status.
 inline constexpr std::int64_t kDisconnected = 0;
 inline constexpr std::int64_t kConnected = 1;
@@ -116,6 +120,9 @@ class ILEDeviceImpl {
   virtual QString Name() const = 0;
   // kConnected or kDisconnected, as the system sees the device right now.
   virtual std::int64_t ConnectionStatus() const = 0;
+  // The ATT MTU the controller reports for the link now; kDefaultMtu until
+  // a larger one was negotiated.
+  virtual int Mtu() const = 0;
   virtual void RequestAccess(LEStatusCallback done) = 0;  // value: access status
   virtual void GetGattServices(GattServicesCallback done) = 0;
   virtual void Close() = 0;
@@ -212,6 +219,8 @@ class LEDeviceBase : protected LEKitObject {
 
   QString Name() const;
   std::int64_t ConnectionStatus() const;
+  // At least kDefaultMtu, whatever the backend answers.
+  int Mtu() const;
   void RequestAccessAsync();
   void GetGattServicesAsync();
   void Close();

@@ -28,8 +28,6 @@ void DeleteLater(T* object) {
   object->deleteLater();
 }
 
-bool AnyAdapter() { return !QBluetoothLocalDevice::allDevices().isEmpty(); }
-
 QString UuidText(const QBluetoothUuid& uuid) { return uuid.toString(QUuid::WithBraces).toLower(); }
 
 std::int64_t StopReason(QBluetoothDeviceDiscoveryAgent::Error error) {
@@ -89,6 +87,7 @@ class QtLEWatcher final : public QObject, public ILEWatcherImpl {
   void Ended(std::int64_t reason) {
     if (status_ != LEKit::kWatcherStarted) return;
     status_ = LEKit::kWatcherStopped;
+    if (reason == LEKit::kErrorRadioNotAvailable) kit_->Radios().Invalidate();
     Post(this, [this, reason] { if (OnStopped) OnStopped(reason); });
   }
 
@@ -135,6 +134,9 @@ class QtLEConnection final : public QObject {
     const QString name = controller_->remoteName();
     return name.isEmpty() ? info_.name() : name;
   }
+
+  // Qt answers -1 while unconnected; the link reads it only when connected.
+  int Mtu() const { return controller_->mtu(); }
 
   bool Connected() const {
     const auto state = controller_->state();
@@ -213,6 +215,7 @@ class QtLEDevice final : public ILEDeviceImpl {
   std::int64_t ConnectionStatus() const override {
     return connection_->Connected() ? LEKit::kConnected : LEKit::kDisconnected;
   }
+  int Mtu() const override { return connection_->Mtu(); }
   void RequestAccess(LEStatusCallback done) override { connection_->RequestAccess(std::move(done)); }
   void GetGattServices(GattServicesCallback done) override { connection_->GetGattServices(std::move(done)); }
   void Close() override { connection_->Close(); }
@@ -411,22 +414,35 @@ void QtLEConnection::FlushServices() {
 
 // ---- Kit ----------------------------------------------------------------------
 
-QtBluetoothLEKit::QtBluetoothLEKit() = default;
+QtBluetoothLEKit::QtBluetoothLEKit() : radios_([this] { return SurveyRadios(); }) {}
+QtBluetoothLEKit::QtBluetoothLEKit(QtRadioState::Survey survey) : radios_(std::move(survey)) {}
 QtBluetoothLEKit::~QtBluetoothLEKit() = default;
 
-bool QtBluetoothLEKit::WatcherAvailable() {
+std::vector<QtRadioState::Radio> QtBluetoothLEKit::SurveyRadios() {
+  std::vector<QtRadioState::Radio> radios;
   for (const QBluetoothHostInfo& host : QBluetoothLocalDevice::allDevices()) {
-    if (QBluetoothLocalDevice(host.address()).hostMode() != QBluetoothLocalDevice::HostPoweredOff) return true;
+    const quint64 address = host.address().toUInt64();
+    QBluetoothLocalDevice*& adapter = adapters_[address];
+    if (!adapter) {
+      adapter = new QBluetoothLocalDevice(host.address(), &context_);
+      QObject::connect(adapter, &QBluetoothLocalDevice::hostModeStateChanged, &context_,
+                       [this, address](QBluetoothLocalDevice::HostMode mode) {
+                         radios_.OnPowerChanged(address, mode != QBluetoothLocalDevice::HostPoweredOff);
+                       });
+    }
+    radios.push_back({address, adapter->hostMode() != QBluetoothLocalDevice::HostPoweredOff});
   }
-  return false;
+  return radios;
 }
+
+bool QtBluetoothLEKit::WatcherAvailable() { return radios_.AnyPowered(); }
 
 std::unique_ptr<ILEWatcherImpl> QtBluetoothLEKit::NewWatcher() { return std::make_unique<QtLEWatcher>(this); }
 
 void QtBluetoothLEKit::Remember(const QBluetoothDeviceInfo& info) { seen_.insert(info.address().toUInt64(), info); }
 
 void QtBluetoothLEKit::DeviceFromBluetoothAddress(std::uint64_t address, LEDeviceCallback done) {
-  if (!AnyAdapter() || address == 0 || address > 0xFFFFFFFFFFFFull) {
+  if (!radios_.AnyRadio() || address == 0 || address > 0xFFFFFFFFFFFFull) {
     Post(&context_, [done] { done(LEKit::kAsyncCompleted, nullptr); });
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/bluetooth/BluetoothLEKit.h"
+#include "platform/bluetooth/QtRadioState.h"
 
 #include <QBluetoothDeviceInfo>
 #include <QHash>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class QBluetoothLocalDevice;
 class QtLEConnection;
 
 // The Bluetooth LE kit over Qt Bluetooth: the watcher is a device discovery
@@ -22,6 +24,8 @@ class QtLEConnection;
 class QtBluetoothLEKit final : public IBluetoothLEKit {
  public:
   QtBluetoothLEKit();
+  // Tests hand in the radio survey; the kit's own asks BlueZ.
+  explicit QtBluetoothLEKit(QtRadioState::Survey survey);
   ~QtBluetoothLEKit() override;
 
   bool WatcherAvailable() override;
@@ -31,9 +35,14 @@ class QtBluetoothLEKit final : public IBluetoothLEKit {
 
   // What a watcher saw of a device, so that its lookup knows the device's kind.
   void Remember(const QBluetoothDeviceInfo& info);
+  QtRadioState& Radios() { return radios_; }
 
  private:
+  std::vector<QtRadioState::Radio> SurveyRadios();
+
   QObject context_;  // posted completions die with the kit
+  QtRadioState radios_;
+  QHash<quint64, QBluetoothLocalDevice*> adapters_;  // children of context_, watched for their power
   QHash<quint64, QBluetoothDeviceInfo> seen_;
   QHash<quint64, std::weak_ptr<QtLEConnection>> connections_;
 };

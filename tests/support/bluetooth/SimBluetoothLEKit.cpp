@@ -69,8 +69,7 @@ class SimLECharacteristic final : public IGattCharacteristicImpl {
   QString Uuid() const override { return uuid_; }
   void WriteValue(const ByteBuffer& value, LEStatusCallback done) override {
     SimLEGauge* g = gauge_();
-    const bool ok = g && g->Connected() && uuid_ == kWrite;
-    if (ok) g->OnWrite(value);
+    const bool ok = g && g->Connected() && uuid_ == kWrite && g->OnWrite(value);
     kit_.Post([done, ok] { done(ok ? LEKit::kAsyncCompleted : LEKit::kAsyncError, ok ? 0 : 1); });
   }
   void WriteClientCharacteristicConfigurationDescriptor(std::int64_t value, LEStatusCallback done) override {
@@ -141,6 +140,10 @@ class SimLEDevice final : public ILEDeviceImpl {
     SimLEGauge* g = gauge_();
     return g && g->Connected() ? LEKit::kConnected : LEKit::kDisconnected;
   }
+  int Mtu() const override {
+    SimLEGauge* g = gauge_();
+    return g ? g->Mtu() : LEKit::kDefaultMtu;
+  }
   void RequestAccess(LEStatusCallback done) override {
     SimLEGauge* g = gauge_();
     if (g && g->GetFault() == SimLEGauge::Fault::Stalls) return;
@@ -183,10 +186,15 @@ SimLEGauge::~SimLEGauge() { kit_.Unregister(this); }
 
 void SimLEGauge::Advertise() { kit_.Advertise(address_, name_); }
 
-void SimLEGauge::OnWrite(const ByteBuffer& value) {
+bool SimLEGauge::OnWrite(const ByteBuffer& value) {
+  if (value.Size() > static_cast<std::size_t>(mtu_ - LEKit::kAttWriteHeader)) {
+    refused_.push_back(value);
+    return false;
+  }
   writes_.push_back(value);
   received_.Append(value.Mid(1, value.Size()));
   DecodeFrames(received_, [this](const ByteBuffer& payload) { gauge_.OnCommand(payload); });
+  return true;
 }
 
 void SimLEGauge::OnSwitch(SimLECharacteristic* rx, std::int64_t value) {

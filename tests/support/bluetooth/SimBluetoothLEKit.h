@@ -62,6 +62,10 @@ class SimLEGauge {
   // notification leaves while it is down.
   void SetConnected(bool on) { connected_ = on; }
   bool Connected() const { return connected_; }
+  // The link's ATT MTU (default 23, as on a fresh link); a write longer than
+  // MTU - 3 bytes is refused, as a controller refuses it.
+  void SetMtu(int mtu) { mtu_ = mtu; }
+  int Mtu() const { return mtu_; }
   // Frame bytes per notification (each notification adds one header byte).
   void SetNotifyChunk(std::size_t bytes) { chunk_ = bytes ? bytes : 1; }
   // Raw bytes notified as they are (header byte included).
@@ -69,13 +73,16 @@ class SimLEGauge {
 
   // Every value written to the write characteristic, as written.
   const std::vector<ByteBuffer>& Writes() const { return writes_; }
+  // Writes refused for their length, as they came.
+  const std::vector<ByteBuffer>& RefusedWrites() const { return refused_; }
   // Every notification switch written (1 on, 0 off), in order.
   const std::vector<std::int64_t>& NotifySwitches() const { return switches_; }
   int Lookups() const { return lookups_; }
   int ClosedCount() const { return closed_; }
 
   // Kit side.
-  void OnWrite(const ByteBuffer& value);
+  // False, and nothing delivered, for a write longer than the MTU allows.
+  bool OnWrite(const ByteBuffer& value);
   void OnSwitch(SimLECharacteristic* rx, std::int64_t value);
   void OnLookup() { ++lookups_; }
   void OnClose() { ++closed_; }
@@ -92,9 +99,11 @@ class SimLEGauge {
   bool present_ = true;
   bool connected_ = true;
   Fault fault_ = Fault::None;
+  int mtu_ = LEKit::kDefaultMtu;
   std::size_t chunk_ = 20;
   ByteBuffer received_;  // frame bytes written to the gauge, not yet decoded
   std::vector<ByteBuffer> writes_;
+  std::vector<ByteBuffer> refused_;
   std::vector<std::int64_t> switches_;
   std::vector<SimLECharacteristic*> subscribers_;
   int lookups_ = 0;
