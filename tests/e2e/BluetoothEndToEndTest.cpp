@@ -3,7 +3,6 @@
 #include "SimBluetooth.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QPushButton>
 
 namespace {
@@ -15,8 +14,6 @@ TEST(BluetoothEndToEnd, AMeasurementOverTheSimulatedKit) {
   SimLEGauge* gauges[] = {&left, &right};
   for (int position = 0; position < 2; ++position) {
     SetKnownValues(gauges[position]->Gauge(), position);
-    // Serviced today: no service reminder during the run.
-    gauges[position]->Gauge().Values().RevisionSeconds = static_cast<std::uint64_t>(QDateTime::currentSecsSinceEpoch());
     gauges[position]->Gauge().StartStreaming(50);
   }
   ExecuteOnDatabase(QStringLiteral(

@@ -48,6 +48,8 @@ inline void SetKnownValues(SimGauge& gauge, int position) {
   v.InclX = 1.0 + 0.25 * position;
   v.Temperature = 20.5 + position;
   v.BatteryVoltage = static_cast<std::uint16_t>(3900 + 10 * position);
+  // Serviced today: no service reminder interrupts a run.
+  v.RevisionSeconds = static_cast<std::uint64_t>(QDateTime::currentSecsSinceEpoch());
 }
 
 // The debug log's rows, each split into its cells.
