@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QHash>
 #include <QPen>
+#include <QStaticText>
 
 #include <QWidget>
 
@@ -42,6 +44,18 @@ const QImage& ScaledPicture(const QImage& picture, int width, int height) {
     found = recent.begin();
   }
   return found->scaled;
+}
+
+// Antialiased edges reach into the next point; glyphs may reach past their
+// advance. What a primitive touches is taken this much wider on each side.
+constexpr double kEdge = 2.0;
+
+// Whole points around a rectangle, kept within a range no panel exceeds, so
+// no coordinate overflows an int.
+QRect Aligned(const QRectF& r) {
+  constexpr double kFar = 1.0e7;
+  const QRectF kept = r.intersected(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar));
+  return kept.isEmpty() ? QRect() : kept.toAlignedRect();
 }
 
 // A font whose line height stopped growing would otherwise keep the loop
@@ -85,13 +99,61 @@ const QFontMetricsF& QPainterGraphics::Metrics() {
   return *metrics_;
 }
 
+struct QPainterGraphics::LaidOutText {
+  double advance = 0.0;
+  QRectF ink;  // from the pen position on the baseline
+  QStaticText text;
+};
+
+const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& text) {
+  static QHash<QString, LaidOutText> laidOut;
+  constexpr qsizetype kKept = 512;
+  const QString key = fontKey_ + QLatin1Char('/') + QString::number(textSize_) + QLatin1Char('/') + text;
+  auto found = laidOut.constFind(key);
+  if (found != laidOut.constEnd()) return *found;
+  if (laidOut.size() >= kKept) laidOut.clear();
+  LaidOutText entry;
+  entry.advance = Metrics().horizontalAdvance(text);
+  entry.ink = Metrics().boundingRect(text);
+  entry.text.setText(text);
+  entry.text.setTextFormat(Qt::PlainText);
+  entry.text.prepare(QTransform(), font_);
+  return *laidOut.insert(key, std::move(entry));
+}
+
+void QPainterGraphics::SetClip(const QRegion& region) {
+  clip_ = region;
+  painter_.setClipRegion(region);
+}
+
+QRect QPainterGraphics::FillBounds(double x, double y, double width, double height) const {
+  if (!(width > 0 && height > 0)) return {};
+  return Aligned(QRectF(x, y, width, height));
+}
+
+QRect QPainterGraphics::LineBounds(double x1, double y1, double x2, double y2) const {
+  if (penWidth_ <= 0 || penHeight_ <= 0) return {};
+  const QPointF shift(penWidth_ / 2, penHeight_ / 2);
+  const double reach = (penWidth_ + penHeight_) / 2 + kEdge;
+  const QRectF path = QRectF(QPointF(x1, y1) + shift, QPointF(x2, y2) + shift).normalized();
+  return Aligned(path.adjusted(-reach, -reach, reach, reach));
+}
+
+QRect QPainterGraphics::StringBounds(const QString& text, double x, double baseline) {
+  if (!HasText() || text.isEmpty()) return {};
+  const LaidOutText& laidOut = Layout(text);
+  const QRectF line(x, baseline - Metrics().ascent(), laidOut.advance, Metrics().height());
+  const QRectF ink = laidOut.ink.translated(x, baseline);
+  return Aligned(line.united(ink).adjusted(-kEdge, -kEdge, kEdge, kEdge));
+}
+
 void QPainterGraphics::FillRect(double x, double y, double width, double height) {
-  if (width <= 0 || height <= 0) return;
+  if (Skipped(FillBounds(x, y, width, height))) return;
   painter_.fillRect(QRectF(x, y, width, height), ToQColor(foreColor_));
 }
 
 void QPainterGraphics::DrawRect(double x, double y, double width, double height) {
-  if (width <= 0 || height <= 0 || penWidth_ <= 0 || penHeight_ <= 0) return;
+  if (penWidth_ <= 0 || penHeight_ <= 0 || Skipped(FillBounds(x, y, width, height))) return;
   const double pw = std::min(penWidth_, width);
   const double ph = std::min(penHeight_, height);
   const QColor color = ToQColor(foreColor_);
@@ -104,7 +166,7 @@ void QPainterGraphics::DrawRect(double x, double y, double width, double height)
 }
 
 void QPainterGraphics::DrawLine(double x1, double y1, double x2, double y2) {
-  if (penWidth_ <= 0 || penHeight_ <= 0) return;
+  if (Skipped(LineBounds(x1, y1, x2, y2))) return;
   // The pen's top left corner follows the path, so its stroke is centred
   // half a pen to the right of and below it.
   const QPointF shift(penWidth_ / 2, penHeight_ / 2);
@@ -116,13 +178,13 @@ void QPainterGraphics::DrawLine(double x1, double y1, double x2, double y2) {
 }
 
 void QPainterGraphics::DrawString(const QString& text, double x, double baseline) {
-  if (!HasText() || text.isEmpty()) return;
+  if (Skipped(StringBounds(text, x, baseline))) return;
   painter_.setFont(font_);
   painter_.setPen(ToQColor(foreColor_));
-  painter_.drawText(QPointF(x, baseline), text);
+  painter_.drawStaticText(QPointF(x, baseline - Metrics().ascent()), Layout(text).text);
 }
 
-double QPainterGraphics::StringWidth(const QString& text) { return HasText() ? Metrics().horizontalAdvance(text) : 0.0; }
+double QPainterGraphics::StringWidth(const QString& text) { return HasText() ? Layout(text).advance : 0.0; }
 
 double QPainterGraphics::TextHeight() { return HasText() ? Metrics().height() : 0.0; }
 
@@ -130,7 +192,7 @@ double QPainterGraphics::TextAscent() { return HasText() ? Metrics().ascent() : 
 
 void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, double width, double height,
                                    double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
-  if (picture.isNull() || width <= 0 || height <= 0) return;
+  if (picture.isNull() || Skipped(FillBounds(x, y, width, height))) return;
   const QRectF source(sourceX, sourceY, sourceWidth, sourceHeight);
   const bool whole = source == QRectF(picture.rect());
   const bool scaled = width != sourceWidth || height != sourceHeight;
@@ -161,4 +223,55 @@ void QPainterGraphics::FitTextSize(double limit) {
     found = fitted.emplace(std::move(key), textSize_).first;
   }
   SetTextSize(found->second);
+}
+
+bool DrawnItem::operator==(const DrawnItem& o) const {
+  return kind == o.kind && color == o.color && x == o.x && y == o.y && width == o.width && height == o.height &&
+         penWidth == o.penWidth && penHeight == o.penHeight && textSize == o.textSize && picture == o.picture &&
+         source == o.source && bounds == o.bounds && text == o.text;
+}
+
+QRegion ChangedRegion(const DrawingList& before, const DrawingList& after, const QRect& whole) {
+  if (before.size() != after.size()) return QRegion(whole);
+  QRegion changed;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    changed += before[i].bounds;
+    changed += after[i].bounds;
+  }
+  return changed;
+}
+
+DrawnItem DrawingListGraphics::Item(DrawnItem::Kind kind, double x, double y, double width, double height,
+                                    QRect bounds) const {
+  return DrawnItem{kind, ForeColor(), x, y, width, height, PenWidth(), PenHeight(), TextSize(), QString(), 0,
+                   QRectF(), bounds};
+}
+
+void DrawingListGraphics::FillRect(double x, double y, double width, double height) {
+  items_.push_back(Item(DrawnItem::Kind::Fill, x, y, width, height, FillBounds(x, y, width, height)));
+}
+
+void DrawingListGraphics::DrawRect(double x, double y, double width, double height) {
+  const bool pen = PenWidth() > 0 && PenHeight() > 0;
+  items_.push_back(Item(DrawnItem::Kind::Frame, x, y, width, height, pen ? FillBounds(x, y, width, height) : QRect()));
+}
+
+void DrawingListGraphics::DrawLine(double x1, double y1, double x2, double y2) {
+  items_.push_back(Item(DrawnItem::Kind::Line, x1, y1, x2, y2, LineBounds(x1, y1, x2, y2)));
+}
+
+void DrawingListGraphics::DrawString(const QString& text, double x, double baseline) {
+  DrawnItem item = Item(DrawnItem::Kind::Text, x, baseline, 0, 0, StringBounds(text, x, baseline));
+  item.text = text;
+  items_.push_back(std::move(item));
+}
+
+void DrawingListGraphics::DrawPicture(const QImage& picture, double x, double y, double width, double height,
+                                      double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
+  DrawnItem item = Item(DrawnItem::Kind::Picture, x, y, width, height,
+                        picture.isNull() ? QRect() : FillBounds(x, y, width, height));
+  item.picture = picture.cacheKey();
+  item.source = QRectF(sourceX, sourceY, sourceWidth, sourceHeight);
+  items_.push_back(std::move(item));
 }
