@@ -92,6 +92,7 @@ void QPainterGraphics::SetTextSize(double size) {
   textSize_ = size;
   if (HasText()) font_.setPointSizeF(size);
   metrics_.reset();
+  laidOut_ = nullptr;
 }
 
 const QFontMetricsF& QPainterGraphics::Metrics() {
@@ -105,20 +106,45 @@ struct QPainterGraphics::LaidOutText {
   QStaticText text;
 };
 
+struct QPainterGraphics::LaidOutTexts {
+  QHash<QString, LaidOutText> texts;
+};
+
+namespace {
+
+// The texts laid out so far, by font and size. A window dragged through many
+// sizes would keep adding sizes: past a limit everything is forgotten, and
+// the generation tells graphics that still point into it.
+struct TextStore {
+  static constexpr std::size_t kSizesKept = 48;
+  static constexpr qsizetype kTextsKept = 512;  // per font and size
+  unsigned generation = 1;
+};
+
+}  // namespace
+
 const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& text) {
-  static QHash<QString, LaidOutText> laidOut;
-  constexpr qsizetype kKept = 512;
-  const QString key = fontKey_ + QLatin1Char('/') + QString::number(textSize_) + QLatin1Char('/') + text;
-  auto found = laidOut.constFind(key);
-  if (found != laidOut.constEnd()) return *found;
-  if (laidOut.size() >= kKept) laidOut.clear();
+  static TextStore store;
+  static std::map<std::pair<QString, double>, LaidOutTexts> all;
+  if (!laidOut_ || laidOutGeneration_ != store.generation) {
+    if (all.size() >= TextStore::kSizesKept) {
+      all.clear();
+      ++store.generation;
+    }
+    laidOut_ = &all[{fontKey_, textSize_}];
+    laidOutGeneration_ = store.generation;
+  }
+  QHash<QString, LaidOutText>& texts = laidOut_->texts;
+  auto found = texts.constFind(text);
+  if (found != texts.constEnd()) return *found;
+  if (texts.size() >= TextStore::kTextsKept) texts.clear();
   LaidOutText entry;
   entry.advance = Metrics().horizontalAdvance(text);
   entry.ink = Metrics().boundingRect(text);
   entry.text.setText(text);
   entry.text.setTextFormat(Qt::PlainText);
   entry.text.prepare(QTransform(), font_);
-  return *laidOut.insert(key, std::move(entry));
+  return *texts.insert(text, std::move(entry));
 }
 
 void QPainterGraphics::SetClip(const QRegion& region) {
@@ -148,8 +174,19 @@ QRect QPainterGraphics::StringBounds(const QString& text, double x, double basel
 }
 
 void QPainterGraphics::FillRect(double x, double y, double width, double height) {
-  if (Skipped(FillBounds(x, y, width, height))) return;
-  painter_.fillRect(QRectF(x, y, width, height), ToQColor(foreColor_));
+  const QRect bounds = FillBounds(x, y, width, height);
+  if (Skipped(bounds)) return;
+  const QRectF area(x, y, width, height);
+  if (!clip_) {
+    painter_.fillRect(area, ToQColor(foreColor_));
+    return;
+  }
+  // Piece by piece: a large fill under a clip would otherwise cost as much as
+  // without it. Pieces end on whole points, so they cover what the whole does.
+  for (const QRect& r : *clip_) {
+    const QRectF piece = area.intersected(QRectF(r));
+    if (!piece.isEmpty()) painter_.fillRect(piece, ToQColor(foreColor_));
+  }
 }
 
 void QPainterGraphics::DrawRect(double x, double y, double width, double height) {
@@ -200,7 +237,17 @@ void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, do
   // the paint together; a whole picture is scaled once per size.
   if (whole && scaled && width == std::trunc(width) && height == std::trunc(height) && width <= QWIDGETSIZE_MAX &&
       height <= QWIDGETSIZE_MAX) {
-    painter_.drawImage(QPointF(x, y), ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height)));
+    const QImage& scaled = ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height));
+    if (!clip_ || x != std::trunc(x) || y != std::trunc(y)) {
+      painter_.drawImage(QPointF(x, y), scaled);
+      return;
+    }
+    // At a whole point each piece of the clip is a plain copy of its part.
+    const QRect at(static_cast<int>(x), static_cast<int>(y), scaled.width(), scaled.height());
+    for (const QRect& r : *clip_) {
+      const QRect piece = at.intersected(r);
+      if (!piece.isEmpty()) painter_.drawImage(piece.topLeft(), scaled, piece.translated(-at.topLeft()));
+    }
     return;
   }
   painter_.drawImage(QRectF(x, y, width, height), picture, source);

@@ -111,6 +111,7 @@ class QPainterGraphics : public Graphics {
 
  private:
   struct LaidOutText;
+  struct LaidOutTexts;
   bool HasText() const { return textSize_ > 0.0; }
   const QFontMetricsF& Metrics();
   // The text measured and laid out once at the current font and size; the
@@ -130,6 +131,8 @@ class QPainterGraphics : public Graphics {
   QFont font_;
   QString fontKey_;  // what a fitted size depends on besides the limit
   std::optional<QFontMetricsF> metrics_;
+  LaidOutTexts* laidOut_ = nullptr;  // those of the current font and size
+  unsigned laidOutGeneration_ = 0;
   std::optional<QRegion> clip_;
 };
 

@@ -129,8 +129,9 @@ Graphics& SoftGuiSurface::PaintEvtPrepareBackBuffer(Graphics& g) {
   } else if (BackBuffer->width() < width() || BackBuffer->height() < height()) {
     BackBuffer = NewBackBuffer(width(), height());
   } else if (PaintRegion) {
-    // Not QRegion::contains(QRect): that asks for overlap, not cover.
-    PaintWhole = QRegion(BackBuffer->rect()).subtracted(*PaintRegion).isEmpty();
+    // Not QRegion::contains(QRect): that asks for overlap, not cover. A back
+    // buffer larger than the surface is drawn whole when the surface is.
+    PaintWhole = QRegion(rect()).subtracted(*PaintRegion).isEmpty();
   }
   for (const auto& control : SoftControls) control->Shown = false;
   BackPainter = std::make_unique<QPainter>(&*BackBuffer);

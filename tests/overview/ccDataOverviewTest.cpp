@@ -220,6 +220,7 @@ TEST_F(OverviewPanelTest, RepaintsOnlyChangedBoxesAndGetsThePixelsOfAWholePaint)
       {"one camber", [&](double d) { rig.SetCamber(2, -1.37 + d); }, true},
       {"one toe", [&](double d) { rig.SetToe(3, 1.42 + d); }, true},
       {"a longer text", [&](double d) { rig.SetRideHeight(0, 1234.5 + d); }, true},
+      {"a shorter text", [&](double d) { rig.SetRideHeight(0, 7.0 + d); }, true},
       {"a battery", [&](double d) { rig.SetStatus(0, d > 0 ? 2400 : 2300); }, true},
       {"a signal strength", [&](double d) { rig.SetRSSI(3, d > 0 ? -71 : -81); }, true},
       // An icon that comes or goes rearranges the picture: painted whole.
