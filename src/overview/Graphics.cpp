@@ -91,13 +91,7 @@ void QPainterGraphics::SetTextSize(double size) {
   if (size == textSize_) return;
   textSize_ = size;
   if (HasText()) font_.setPointSizeF(size);
-  metrics_.reset();
   laidOut_ = nullptr;
-}
-
-const QFontMetricsF& QPainterGraphics::Metrics() {
-  if (!metrics_) metrics_.emplace(font_, painter_.device());
-  return *metrics_;
 }
 
 struct QPainterGraphics::LaidOutText {
@@ -107,6 +101,8 @@ struct QPainterGraphics::LaidOutText {
 };
 
 struct QPainterGraphics::LaidOutTexts {
+  QFont font;  // at the size: its engine is looked up once, not at each size change
+  std::optional<QFontMetricsF> metrics;
   QHash<QString, LaidOutText> texts;
 };
 
@@ -123,7 +119,7 @@ struct TextStore {
 
 }  // namespace
 
-const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& text) {
+QPainterGraphics::LaidOutTexts& QPainterGraphics::Texts() {
   static TextStore store;
   static std::map<std::pair<QString, double>, LaidOutTexts> all;
   if (!laidOut_ || laidOutGeneration_ != store.generation) {
@@ -131,19 +127,31 @@ const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& tex
       all.clear();
       ++store.generation;
     }
-    laidOut_ = &all[{fontKey_, textSize_}];
+    LaidOutTexts& texts = all[{fontKey_, textSize_}];
+    if (!texts.metrics) {
+      texts.font = font_;
+      texts.metrics.emplace(font_, painter_.device());
+    }
+    laidOut_ = &texts;
     laidOutGeneration_ = store.generation;
   }
-  QHash<QString, LaidOutText>& texts = laidOut_->texts;
+  return *laidOut_;
+}
+
+const QFontMetricsF& QPainterGraphics::Metrics() { return *Texts().metrics; }
+
+const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& text) {
+  LaidOutTexts& all = Texts();
+  QHash<QString, LaidOutText>& texts = all.texts;
   auto found = texts.constFind(text);
   if (found != texts.constEnd()) return *found;
   if (texts.size() >= TextStore::kTextsKept) texts.clear();
   LaidOutText entry;
-  entry.advance = Metrics().horizontalAdvance(text);
-  entry.ink = Metrics().boundingRect(text);
+  entry.advance = all.metrics->horizontalAdvance(text);
+  entry.ink = all.metrics->boundingRect(text);
   entry.text.setText(text);
   entry.text.setTextFormat(Qt::PlainText);
-  entry.text.prepare(QTransform(), font_);
+  entry.text.prepare(QTransform(), all.font);
   return *texts.insert(text, std::move(entry));
 }
 
@@ -216,7 +224,7 @@ void QPainterGraphics::DrawLine(double x1, double y1, double x2, double y2) {
 
 void QPainterGraphics::DrawString(const QString& text, double x, double baseline) {
   if (Skipped(StringBounds(text, x, baseline))) return;
-  painter_.setFont(font_);
+  painter_.setFont(Texts().font);
   painter_.setPen(ToQColor(foreColor_));
   painter_.drawStaticText(QPointF(x, baseline - Metrics().ascent()), Layout(text).text);
 }

@@ -113,6 +113,8 @@ class QPainterGraphics : public Graphics {
   struct LaidOutText;
   struct LaidOutTexts;
   bool HasText() const { return textSize_ > 0.0; }
+  // The laid-out texts, font and metrics of the current font and size.
+  LaidOutTexts& Texts();
   const QFontMetricsF& Metrics();
   // The text measured and laid out once at the current font and size; the
   // most recent few hundred are kept, since values come back (noise around
@@ -130,7 +132,6 @@ class QPainterGraphics : public Graphics {
   double penHeight_ = 1.0;
   QFont font_;
   QString fontKey_;  // what a fitted size depends on besides the limit
-  std::optional<QFontMetricsF> metrics_;
   LaidOutTexts* laidOut_ = nullptr;  // those of the current font and size
   unsigned laidOutGeneration_ = 0;
   std::optional<QRegion> clip_;
