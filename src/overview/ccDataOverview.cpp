@@ -202,23 +202,25 @@ QString ccDataOverview::ClockText(const QDateTime& now) {
          locale.toString(now.time(), QLocale::ShortFormat);
 }
 
-// Reading the local time looks up the time zone, a file, every time: the
-// text is read again only when its minute is over (and always from a test's
-// clock, which jumps).
+// Reading the local time looks up the time zone, a file, every time: it is
+// read once a minute (and always from a test's clock, which jumps), and the
+// seconds in between are counted on from it at its offset from UTC.
 QString ccDataOverview::CurrentClockText() {
   static const Clock* source = nullptr;
-  static double until = 0.0;  // microseconds of that clock
-  static QString text;
+  static double readUs = 0.0;   // microseconds of that clock at the reading
+  static double untilUs = 0.0;  // the end of the minute read
+  static QDateTime read;        // at a fixed offset from UTC
   const Clock& clock = TheClock();
   const double now = clock.Microseconds();
-  if (clock.IsManual() || &clock != source || now >= until) {
+  if (clock.IsManual() || &clock != source || now >= untilUs || now < readUs) {
     const QDateTime local = clock.Now();
-    text = ClockText(local);
+    read = local.toOffsetFromUtc(local.offsetFromUtc());
+    readUs = now;
     const QTime time = local.time();
-    until = now + (60'000 - (time.second() * 1000 + time.msec())) * 1000.0;
+    untilUs = now + (60'000 - (time.second() * 1000 + time.msec())) * 1000.0;
     source = &clock;
   }
-  return text;
+  return ClockText(read.addMSecs(static_cast<qint64>((now - readUs) / 1000.0)));
 }
 
 void ccDataOverview::ReadGauge(int i) {

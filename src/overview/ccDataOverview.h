@@ -124,7 +124,7 @@ class ccDataOverview : public QWidget, public IDataView {
   void Refresh();
   void RepaintIfChanged();
   static QString ClockText(const QDateTime& now);
-  // ClockText of now, read from the clock once a minute.
+  // ClockText of now; the date is read from the clock once a minute.
   static QString CurrentClockText();
 
   void RenderSlotBlocks(Graphics& g, const Layout& l);

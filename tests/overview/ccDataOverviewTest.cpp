@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QResizeEvent>
@@ -262,6 +263,38 @@ TEST_F(OverviewPanelTest, RepaintsOnlyChangedBoxesAndGetsThePixelsOfAWholePaint)
     }
     offset += 0.2;
   }
+}
+
+// A clock that runs as the system's does (not a test's) and counts the
+// readings of the date, each of which looks up the time zone.
+class CountingClock : public Clock {
+ public:
+  double Microseconds() const override { return us; }
+  QDateTime Now() const override {
+    ++reads;
+    return QDateTime(QDate(2026, 3, 1), QTime(9, 0, 50)).addMSecs(static_cast<qint64>((us - 1.0e9) / 1000.0));
+  }
+  double us = 1.0e9;
+  mutable int reads = 0;
+};
+
+TEST_F(OverviewPanelTest, ReadsTheDateOnceAMinuteAndStillShowsEverySecond) {
+  CountingClock counting;
+  ScopedClock scoped(counting);
+  const QLocale locale;
+  auto shows = [&](QTime time) { return Paint().FindText(locale.toString(time, QLocale::ShortFormat)) != nullptr; };
+  panel.UpdateMeasuredData();
+  EXPECT_TRUE(shows(QTime(9, 0, 50)));
+  for (int i = 0; i < 100; ++i) {  // 5 s of display ticks
+    counting.us += 50'000;
+    panel.UpdateMeasuredData();
+  }
+  EXPECT_TRUE(shows(QTime(9, 0, 55)));
+  EXPECT_EQ(counting.reads, 1);
+  counting.us += 6.0e6;  // into the next minute
+  panel.UpdateMeasuredData();
+  EXPECT_TRUE(shows(QTime(9, 1, 1)));
+  EXPECT_EQ(counting.reads, 2);
 }
 
 TEST_F(OverviewPanelTest, PercentButtonCyclesModesAndNamesTheNextOne) {
