@@ -210,6 +210,8 @@ QString ccDataOverview::CurrentClockText() {
   static double readUs = 0.0;   // microseconds of that clock at the reading
   static double untilUs = 0.0;  // the end of the minute read
   static QDateTime read;        // at a fixed offset from UTC
+  static qint64 textSecond = -1;  // formatting by the locale costs more than an update: once a second
+  static QString text;
   const Clock& clock = TheClock();
   const double now = clock.Microseconds();
   if (clock.IsManual() || &clock != source || now >= untilUs || now < readUs) {
@@ -219,8 +221,15 @@ QString ccDataOverview::CurrentClockText() {
     const QTime time = local.time();
     untilUs = now + (60'000 - (time.second() * 1000 + time.msec())) * 1000.0;
     source = &clock;
+    textSecond = -1;
   }
-  return ClockText(read.addMSecs(static_cast<qint64>((now - readUs) / 1000.0)));
+  const QDateTime shown = read.addMSecs(static_cast<qint64>((now - readUs) / 1000.0));
+  const qint64 second = shown.toSecsSinceEpoch();
+  if (second != textSecond) {
+    text = ClockText(shown);
+    textSecond = second;
+  }
+  return text;
 }
 
 void ccDataOverview::ReadGauge(int i) {
