@@ -1,6 +1,8 @@
 // The cost of one refresh of an overview panel at the reference size of 835
-// by 500: its update from the gauge system and the repaint of the whole
-// picture into its back buffer, as a share of the 50 ms display period.
+// by 500, as a share of the 50 ms display period: its update from the gauge
+// system and the repaint of the whole picture into its back buffer; and, on
+// a shown panel, an update where one wheel's load changes, with the paint of
+// what that changed and its way to the screen.
 #include "overview/Graphics.h"
 #include "overview/SoftGuiSurface.h"
 #include "overview/ccDataOverview.h"
@@ -8,6 +10,7 @@
 
 #include "OverviewTestSystem.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -49,6 +52,36 @@ void BM_OverviewRefresh(benchmark::State& state) {
 // The main window's three masks: all data with signal strength, weight and
 // ride height, camber and toe.
 BENCHMARK(BM_OverviewRefresh)->Arg(0xBF)->Arg(0x1E)->Arg(0x61)->Unit(benchmark::kMicrosecond);
+
+void BM_OverviewOneValueChanges(benchmark::State& state) {
+  OverviewTestSystem rig;
+  for (int p = 0; p < 4; ++p) {
+    rig.SetWeight(p, 250.0);
+    rig.SetStatus(p, 2500);
+    rig.SetRSSI(p, -60);
+  }
+  ccDataOverview panel;
+  panel.resize(835, 500);
+  panel.SetVisibility(state.range(0));
+  if (const QImage* car = formula_QM_2048()) panel.SetBackgroundPicture(*car);
+  panel.SetAssocGaugeSystem(rig.System);
+  panel.show();
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first, whole paint
+
+  QElapsedTimer clock;
+  qint64 nanoseconds = 0;
+  bool up = false;
+  for (auto _ : state) {
+    up = !up;
+    rig.SetWeight(1, up ? 250.4 : 250.0);
+    clock.start();
+    panel.UpdateMeasuredData();
+    QCoreApplication::processEvents();  // paints the changed points and shows them
+    nanoseconds += clock.nsecsElapsed();
+  }
+  Report(state, nanoseconds);
+}
+BENCHMARK(BM_OverviewOneValueChanges)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
 
 // What fitting the box text size by stepping costs when it is not remembered.
 void BM_TextSizeStepping(benchmark::State& state) {

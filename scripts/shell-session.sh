@@ -9,9 +9,10 @@ session_dir=""
 session_pids=()
 build=${BUILD_DIR:-build}
 
-# session_start <rate in rounds per second>
+# session_start <rate in rounds per second> [further gauge-sim options...]
 session_start() {
   local rate=$1
+  shift
   session_dir=$(mktemp -d)
   export HOME="$session_dir/home" XDG_CONFIG_HOME="$session_dir/home/.config" XDG_RUNTIME_DIR="$session_dir/run"
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
@@ -28,7 +29,7 @@ session_start() {
 
   "$build/tools/gauge-sim/gauge-sim" --link "$session_dir/can" --rate "$rate" \
     --weight 242.5,251.0,268.5,259.0 --camber=-1.25,-1.10,-0.80,-0.95 \
-    --toe 0.8,-0.6,0.3,0.2 --ride-height 45.0,46.5,52.0,51.5 >"$session_dir/gauge-sim.log" 2>&1 &
+    --toe 0.8,-0.6,0.3,0.2 --ride-height 45.0,46.5,52.0,51.5 "$@" >"$session_dir/gauge-sim.log" 2>&1 &
   session_pids+=($!)
   for _ in $(seq 50); do [ -e "$session_dir/can" ] && break; sleep 0.1; done
 

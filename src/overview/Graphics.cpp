@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QHash>
 #include <QPen>
+#include <QStaticText>
 
 #include <QWidget>
 
@@ -44,6 +46,18 @@ const QImage& ScaledPicture(const QImage& picture, int width, int height) {
   return found->scaled;
 }
 
+// Antialiased edges reach into the next point; glyphs may reach past their
+// advance. What a primitive touches is taken this much wider on each side.
+constexpr double kEdge = 2.0;
+
+// Whole points around a rectangle, kept within a range no panel exceeds, so
+// no coordinate overflows an int.
+QRect Aligned(const QRectF& r) {
+  constexpr double kFar = 1.0e7;
+  const QRectF kept = r.intersected(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar));
+  return kept.isEmpty() ? QRect() : kept.toAlignedRect();
+}
+
 // A font whose line height stopped growing would otherwise keep the loop
 // going for ever; real fonts reach the limit long before this.
 double MaxFittedSize(double limit) { return 4.0 * limit + 4.0; }
@@ -77,21 +91,114 @@ void QPainterGraphics::SetTextSize(double size) {
   if (size == textSize_) return;
   textSize_ = size;
   if (HasText()) font_.setPointSizeF(size);
-  metrics_.reset();
+  laidOut_ = nullptr;
 }
 
-const QFontMetricsF& QPainterGraphics::Metrics() {
-  if (!metrics_) metrics_.emplace(font_, painter_.device());
-  return *metrics_;
+struct QPainterGraphics::LaidOutText {
+  double advance = 0.0;
+  QRectF ink;  // from the pen position on the baseline
+  QStaticText text;
+};
+
+struct QPainterGraphics::LaidOutTexts {
+  QFont font;  // at the size: its engine is looked up once, not at each size change
+  std::optional<QFontMetricsF> metrics;
+  QHash<QString, LaidOutText> texts;
+};
+
+namespace {
+
+// The texts laid out so far, by font and size. A window dragged through many
+// sizes would keep adding sizes: past a limit everything is forgotten, and
+// the generation tells graphics that still point into it.
+struct TextStore {
+  static constexpr std::size_t kSizesKept = 48;
+  static constexpr qsizetype kTextsKept = 512;  // per font and size
+  unsigned generation = 1;
+};
+
+}  // namespace
+
+QPainterGraphics::LaidOutTexts& QPainterGraphics::Texts() {
+  static TextStore store;
+  static std::map<std::pair<QString, double>, LaidOutTexts> all;
+  if (!laidOut_ || laidOutGeneration_ != store.generation) {
+    if (all.size() >= TextStore::kSizesKept) {
+      all.clear();
+      ++store.generation;
+    }
+    LaidOutTexts& texts = all[{fontKey_, textSize_}];
+    if (!texts.metrics) {
+      texts.font = font_;
+      texts.metrics.emplace(font_, painter_.device());
+    }
+    laidOut_ = &texts;
+    laidOutGeneration_ = store.generation;
+  }
+  return *laidOut_;
+}
+
+const QFontMetricsF& QPainterGraphics::Metrics() { return *Texts().metrics; }
+
+const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& text) {
+  LaidOutTexts& all = Texts();
+  QHash<QString, LaidOutText>& texts = all.texts;
+  auto found = texts.constFind(text);
+  if (found != texts.constEnd()) return *found;
+  if (texts.size() >= TextStore::kTextsKept) texts.clear();
+  LaidOutText entry;
+  entry.advance = all.metrics->horizontalAdvance(text);
+  entry.ink = all.metrics->boundingRect(text);
+  entry.text.setText(text);
+  entry.text.setTextFormat(Qt::PlainText);
+  entry.text.prepare(QTransform(), all.font);
+  return *texts.insert(text, std::move(entry));
+}
+
+void QPainterGraphics::SetClip(const QRegion& region) {
+  clip_ = region;
+  painter_.setClipRegion(region);
+}
+
+QRect QPainterGraphics::FillBounds(double x, double y, double width, double height) const {
+  if (!(width > 0 && height > 0)) return {};
+  return Aligned(QRectF(x, y, width, height));
+}
+
+QRect QPainterGraphics::LineBounds(double x1, double y1, double x2, double y2) const {
+  if (penWidth_ <= 0 || penHeight_ <= 0) return {};
+  const QPointF shift(penWidth_ / 2, penHeight_ / 2);
+  const double reach = (penWidth_ + penHeight_) / 2 + kEdge;
+  const QRectF path = QRectF(QPointF(x1, y1) + shift, QPointF(x2, y2) + shift).normalized();
+  return Aligned(path.adjusted(-reach, -reach, reach, reach));
+}
+
+QRect QPainterGraphics::StringBounds(const QString& text, double x, double baseline) {
+  if (!HasText() || text.isEmpty()) return {};
+  const LaidOutText& laidOut = Layout(text);
+  const QRectF line(x, baseline - Metrics().ascent(), laidOut.advance, Metrics().height());
+  const QRectF ink = laidOut.ink.translated(x, baseline);
+  return Aligned(line.united(ink).adjusted(-kEdge, -kEdge, kEdge, kEdge));
 }
 
 void QPainterGraphics::FillRect(double x, double y, double width, double height) {
-  if (width <= 0 || height <= 0) return;
-  painter_.fillRect(QRectF(x, y, width, height), ToQColor(foreColor_));
+  const QRect bounds = FillBounds(x, y, width, height);
+  if (Skipped(bounds)) return;
+  const QRectF area(x, y, width, height);
+  if (!clip_) {
+    painter_.fillRect(area, ToQColor(foreColor_));
+    return;
+  }
+  // Piece by piece: a large fill under a clip would otherwise cost as much as
+  // without it. Pieces end on whole points, so they cover what the whole does.
+  for (const QRect& r : *clip_) {
+    const QRectF piece = area.intersected(QRectF(r));
+    if (!piece.isEmpty()) painter_.fillRect(piece, ToQColor(foreColor_));
+  }
 }
 
 void QPainterGraphics::DrawRect(double x, double y, double width, double height) {
-  if (width <= 0 || height <= 0 || penWidth_ <= 0 || penHeight_ <= 0) return;
+  if (penWidth_ <= 0 || penHeight_ <= 0 || Skipped(FillBounds(x, y, width, height))) return;
   const double pw = std::min(penWidth_, width);
   const double ph = std::min(penHeight_, height);
   const QColor color = ToQColor(foreColor_);
@@ -104,7 +211,7 @@ void QPainterGraphics::DrawRect(double x, double y, double width, double height)
 }
 
 void QPainterGraphics::DrawLine(double x1, double y1, double x2, double y2) {
-  if (penWidth_ <= 0 || penHeight_ <= 0) return;
+  if (Skipped(LineBounds(x1, y1, x2, y2))) return;
   // The pen's top left corner follows the path, so its stroke is centred
   // half a pen to the right of and below it.
   const QPointF shift(penWidth_ / 2, penHeight_ / 2);
@@ -116,13 +223,13 @@ void QPainterGraphics::DrawLine(double x1, double y1, double x2, double y2) {
 }
 
 void QPainterGraphics::DrawString(const QString& text, double x, double baseline) {
-  if (!HasText() || text.isEmpty()) return;
-  painter_.setFont(font_);
+  if (Skipped(StringBounds(text, x, baseline))) return;
+  painter_.setFont(Texts().font);
   painter_.setPen(ToQColor(foreColor_));
-  painter_.drawText(QPointF(x, baseline), text);
+  painter_.drawStaticText(QPointF(x, baseline - Metrics().ascent()), Layout(text).text);
 }
 
-double QPainterGraphics::StringWidth(const QString& text) { return HasText() ? Metrics().horizontalAdvance(text) : 0.0; }
+double QPainterGraphics::StringWidth(const QString& text) { return HasText() ? Layout(text).advance : 0.0; }
 
 double QPainterGraphics::TextHeight() { return HasText() ? Metrics().height() : 0.0; }
 
@@ -130,7 +237,7 @@ double QPainterGraphics::TextAscent() { return HasText() ? Metrics().ascent() : 
 
 void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, double width, double height,
                                    double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
-  if (picture.isNull() || width <= 0 || height <= 0) return;
+  if (picture.isNull() || Skipped(FillBounds(x, y, width, height))) return;
   const QRectF source(sourceX, sourceY, sourceWidth, sourceHeight);
   const bool whole = source == QRectF(picture.rect());
   const bool scaled = width != sourceWidth || height != sourceHeight;
@@ -138,7 +245,17 @@ void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, do
   // the paint together; a whole picture is scaled once per size.
   if (whole && scaled && width == std::trunc(width) && height == std::trunc(height) && width <= QWIDGETSIZE_MAX &&
       height <= QWIDGETSIZE_MAX) {
-    painter_.drawImage(QPointF(x, y), ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height)));
+    const QImage& scaled = ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height));
+    if (!clip_ || x != std::trunc(x) || y != std::trunc(y)) {
+      painter_.drawImage(QPointF(x, y), scaled);
+      return;
+    }
+    // At a whole point each piece of the clip is a plain copy of its part.
+    const QRect at(static_cast<int>(x), static_cast<int>(y), scaled.width(), scaled.height());
+    for (const QRect& r : *clip_) {
+      const QRect piece = at.intersected(r);
+      if (!piece.isEmpty()) painter_.drawImage(piece.topLeft(), scaled, piece.translated(-at.topLeft()));
+    }
     return;
   }
   painter_.drawImage(QRectF(x, y, width, height), picture, source);
@@ -161,4 +278,55 @@ void QPainterGraphics::FitTextSize(double limit) {
     found = fitted.emplace(std::move(key), textSize_).first;
   }
   SetTextSize(found->second);
+}
+
+bool DrawnItem::operator==(const DrawnItem& o) const {
+  return kind == o.kind && color == o.color && x == o.x && y == o.y && width == o.width && height == o.height &&
+         penWidth == o.penWidth && penHeight == o.penHeight && textSize == o.textSize && picture == o.picture &&
+         source == o.source && bounds == o.bounds && text == o.text;
+}
+
+QRegion ChangedRegion(const DrawingList& before, const DrawingList& after, const QRect& whole) {
+  if (before.size() != after.size()) return QRegion(whole);
+  QRegion changed;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    changed += before[i].bounds;
+    changed += after[i].bounds;
+  }
+  return changed;
+}
+
+DrawnItem DrawingListGraphics::Item(DrawnItem::Kind kind, double x, double y, double width, double height,
+                                    QRect bounds) const {
+  return DrawnItem{kind, ForeColor(), x, y, width, height, PenWidth(), PenHeight(), TextSize(), QString(), 0,
+                   QRectF(), bounds};
+}
+
+void DrawingListGraphics::FillRect(double x, double y, double width, double height) {
+  items_.push_back(Item(DrawnItem::Kind::Fill, x, y, width, height, FillBounds(x, y, width, height)));
+}
+
+void DrawingListGraphics::DrawRect(double x, double y, double width, double height) {
+  const bool pen = PenWidth() > 0 && PenHeight() > 0;
+  items_.push_back(Item(DrawnItem::Kind::Frame, x, y, width, height, pen ? FillBounds(x, y, width, height) : QRect()));
+}
+
+void DrawingListGraphics::DrawLine(double x1, double y1, double x2, double y2) {
+  items_.push_back(Item(DrawnItem::Kind::Line, x1, y1, x2, y2, LineBounds(x1, y1, x2, y2)));
+}
+
+void DrawingListGraphics::DrawString(const QString& text, double x, double baseline) {
+  DrawnItem item = Item(DrawnItem::Kind::Text, x, baseline, 0, 0, StringBounds(text, x, baseline));
+  item.text = text;
+  items_.push_back(std::move(item));
+}
+
+void DrawingListGraphics::DrawPicture(const QImage& picture, double x, double y, double width, double height,
+                                      double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
+  DrawnItem item = Item(DrawnItem::Kind::Picture, x, y, width, height,
+                        picture.isNull() ? QRect() : FillBounds(x, y, width, height));
+  item.picture = picture.cacheKey();
+  item.source = QRectF(sourceX, sourceY, sourceWidth, sourceHeight);
+  items_.push_back(std::move(item));
 }

@@ -2,10 +2,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -93,9 +96,30 @@ class QPainterGraphics : public Graphics {
   // Remembers each fitted size by font and limit for the whole run.
   void FitTextSize(double limit) override;
 
+  // From here on draws only inside the region, and skips at once whatever
+  // lies wholly outside it: a panel that repaints a few boxes walks its whole
+  // picture, but pays only for what touches them.
+  void SetClip(const QRegion& region);
+
+ protected:
+  // The points each primitive may touch, antialiased edges included; a draw
+  // that would change nothing gives an empty rectangle.
+  QRect FillBounds(double x, double y, double width, double height) const;
+  QRect LineBounds(double x1, double y1, double x2, double y2) const;
+  QRect StringBounds(const QString& text, double x, double baseline);
+  bool Skipped(const QRect& bounds) const { return bounds.isEmpty() || (clip_ && !clip_->intersects(bounds)); }
+
  private:
+  struct LaidOutText;
+  struct LaidOutTexts;
   bool HasText() const { return textSize_ > 0.0; }
+  // The laid-out texts, font and metrics of the current font and size.
+  LaidOutTexts& Texts();
   const QFontMetricsF& Metrics();
+  // The text measured and laid out once at the current font and size; the
+  // most recent few hundred are kept, since values come back (noise around
+  // a load shows a handful of texts).
+  const LaidOutText& Layout(const QString& text);
 
   QPainter& painter_;
   int width_;
@@ -108,5 +132,50 @@ class QPainterGraphics : public Graphics {
   double penHeight_ = 1.0;
   QFont font_;
   QString fontKey_;  // what a fitted size depends on besides the limit
-  std::optional<QFontMetricsF> metrics_;
+  LaidOutTexts* laidOut_ = nullptr;  // those of the current font and size
+  unsigned laidOutGeneration_ = 0;
+  std::optional<QRegion> clip_;
+};
+
+// What a paint draws, primitive by primitive, with the points each touches:
+// two lists of the same picture at different moments tell which points
+// changed between them.
+struct DrawnItem {
+  enum class Kind { Fill, Frame, Line, Text, Picture };
+  Kind kind;
+  Color color;
+  double x, y, width, height;  // a line: x, y to width, height
+  double penWidth, penHeight, textSize;
+  QString text;
+  qint64 picture;  // the picture's cache key and its source rectangle
+  QRectF source;
+  QRect bounds;
+  bool operator==(const DrawnItem& other) const;
+};
+using DrawingList = std::vector<DrawnItem>;
+
+// The points that differ between two lists of a picture: the old and new
+// places of every item that changed. A list of another length means another
+// arrangement: then every point counts as changed.
+QRegion ChangedRegion(const DrawingList& before, const DrawingList& after, const QRect& whole);
+
+// Graphics that draws nothing and lists what it would draw: measures text
+// with the painter's font and device, as the real paint does.
+class DrawingListGraphics : public QPainterGraphics {
+ public:
+  using QPainterGraphics::QPainterGraphics;
+
+  void FillRect(double x, double y, double width, double height) override;
+  void DrawRect(double x, double y, double width, double height) override;
+  void DrawLine(double x1, double y1, double x2, double y2) override;
+  void DrawString(const QString& text, double x, double baseline) override;
+  void DrawPicture(const QImage& picture, double x, double y, double width, double height, double sourceX,
+                   double sourceY, double sourceWidth, double sourceHeight) override;
+
+  DrawingList Take() { return std::move(items_); }
+
+ private:
+  DrawnItem Item(DrawnItem::Kind kind, double x, double y, double width, double height, QRect bounds) const;
+
+  DrawingList items_;
 };

@@ -1,6 +1,7 @@
 #include "overview/SoftGuiSurface.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -118,6 +119,7 @@ void SoftGuiSurface::RenderBGPicture(Graphics& g, std::int64_t width, std::int64
 
 Graphics& SoftGuiSurface::PaintEvtPrepareBackBuffer(Graphics& g) {
   EndBackBufferPaint();
+  PaintWhole = true;
   if (!BackBuffer) {
     BackBuffer = NewBackBuffer(g.Width(), g.Height());
     if (BackColor == 0) {
@@ -126,21 +128,54 @@ Graphics& SoftGuiSurface::PaintEvtPrepareBackBuffer(Graphics& g) {
     }
   } else if (BackBuffer->width() < width() || BackBuffer->height() < height()) {
     BackBuffer = NewBackBuffer(width(), height());
+  } else if (PaintRegion) {
+    // Not QRegion::contains(QRect): that asks for overlap, not cover. A back
+    // buffer larger than the surface is drawn whole when the surface is.
+    PaintWhole = QRegion(rect()).subtracted(*PaintRegion).isEmpty();
   }
   for (const auto& control : SoftControls) control->Shown = false;
   BackPainter = std::make_unique<QPainter>(&*BackBuffer);
   BackPainter->setFont(font());
   BackGraphics = std::make_unique<QPainterGraphics>(*BackPainter, BackBuffer->width(), BackBuffer->height(),
                                                     &*BackBuffer, BackColor);
+  if (!PaintWhole) BackGraphics->SetClip(*PaintRegion);
   return *BackGraphics;
 }
 
 void SoftGuiSurface::PaintEvtShowBackBuffer(Graphics& g) {
   EndBackBufferPaint();
   if (!BackBuffer) return;
-  const double w = BackBuffer->width();
-  const double h = BackBuffer->height();
-  g.DrawPicture(*BackBuffer, 0.0, 0.0, w, h, 0.0, 0.0, w, h);
+  if (PaintWhole) {
+    const double w = BackBuffer->width();
+    const double h = BackBuffer->height();
+    g.DrawPicture(*BackBuffer, 0.0, 0.0, w, h, 0.0, 0.0, w, h);
+    return;
+  }
+  for (const QRect& r : *PaintRegion) {
+    const QRect part = r.intersected(BackBuffer->rect());
+    if (part.isEmpty()) continue;
+    g.DrawPicture(*BackBuffer, part.x(), part.y(), part.width(), part.height(), part.x(), part.y(), part.width(),
+                  part.height());
+  }
+}
+
+std::optional<DrawingList> SoftGuiSurface::RecordDrawing(const std::function<void(Graphics& g)>& render) {
+  if (!BackBuffer || BackBuffer->width() < width() || BackBuffer->height() < height()) return std::nullopt;
+  // A point of the back buffer's kind, so that text measures as it does there.
+  QImage probe(1, 1, BackBuffer->format());
+  probe.setDotsPerMeterX(BackBuffer->dotsPerMeterX());
+  probe.setDotsPerMeterY(BackBuffer->dotsPerMeterY());
+  QPainter painter(&probe);
+  painter.setFont(font());
+  DrawingListGraphics g(painter, BackBuffer->width(), BackBuffer->height(), nullptr, BackColor);
+  // The soft controls are placed by drawing them; recording must not make
+  // a control that the last paint left out react.
+  std::vector<bool> shown;
+  shown.reserve(SoftControls.size());
+  for (const auto& control : SoftControls) shown.push_back(control->Shown);
+  render(g);
+  for (std::size_t i = 0; i < SoftControls.size(); ++i) SoftControls[i]->Shown = shown[i];
+  return g.Take();
 }
 
 void SoftGuiSurface::EndBackBufferPaint() {
@@ -192,12 +227,14 @@ void SoftGuiSurface::MouseUp(std::int64_t x, std::int64_t y) {
   ReleaseActiveItem();
 }
 
-void SoftGuiSurface::paintEvent(QPaintEvent*) {
+void SoftGuiSurface::paintEvent(QPaintEvent* event) {
   if (!Paint) return;
   QPainter painter(this);
   const QColor under = palette().color(backgroundRole());
   QPainterGraphics g(painter, width(), height(), nullptr, under.rgb() & 0xFFFFFFu);
+  PaintRegion = event->region();
   Paint(*this, g);
+  PaintRegion.reset();
 }
 
 void SoftGuiSurface::mousePressEvent(QMouseEvent* event) {

@@ -17,8 +17,11 @@ class QPainter;
 // The canvas a panel draws its whole picture on. The panel's paint handler
 // asks for the back buffer, draws everything into it with the primitives here
 // and its own drawing, and shows it in one draw, so changing values never
-// flicker. The surface also routes mouse presses, drags and releases to the
-// soft controls that the panel added and draws.
+// flicker. The back buffer is kept between paints: a paint for part of the
+// surface (an update of a region) draws and shows only that part, and the
+// rest stays as the last paint left it. The surface also routes mouse
+// presses, drags and releases to the soft controls that the panel added and
+// draws.
 class SoftGuiSurface : public QWidget {
   Q_OBJECT
  public:
@@ -63,8 +66,18 @@ class SoftGuiSurface : public QWidget {
 
   // The back buffer's graphics, valid until PaintEvtShowBackBuffer. Soft
   // controls count as not drawn from here until the paint draws them again.
+  // Inside a paint event for part of a kept back buffer, the graphics draw
+  // only into that part, and only that part is shown.
   Graphics& PaintEvtPrepareBackBuffer(Graphics& g);
   void PaintEvtShowBackBuffer(Graphics& g);
+  // True inside a paint that draws the whole back buffer: outside a paint
+  // event, for a new or replaced back buffer, or for a region that covers it.
+  bool PaintEvtIsWhole() const { return PaintWhole; }
+
+  // What a paint would draw now, item by item, measured as the back buffer's
+  // graphics measure; nothing while there is no back buffer of the surface's
+  // size to compare with.
+  std::optional<DrawingList> RecordDrawing(const std::function<void(Graphics& g)>& render);
 
   // The surface keeps the control for its whole life; the list only grows.
   void AddSoftControl(std::shared_ptr<SoftControl> control);
@@ -89,6 +102,8 @@ class SoftGuiSurface : public QWidget {
   void EndBackBufferPaint();
 
   PaintHandler Paint;
+  std::optional<QRegion> PaintRegion;  // inside a paint event: what it repaints
+  bool PaintWhole = true;
   std::optional<QImage> BackBuffer;
   std::unique_ptr<QPainter> BackPainter;
   std::unique_ptr<QPainterGraphics> BackGraphics;

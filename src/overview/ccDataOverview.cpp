@@ -145,23 +145,35 @@ void ccDataOverview::UpdateMeasuredData() {
   RepaintIfChanged();
 }
 
-// The gauges stream far faster than their values change on screen; painting
-// only what moved keeps a running measurement light on the processor.
+// The gauges stream far faster than their values change on screen, and a
+// change moves a few boxes of the picture: painting only what moved keeps a
+// running measurement light on the processor. A hidden panel records
+// nothing; it is painted whole when shown.
 void ccDataOverview::RepaintIfChanged() {
   ShownState state = CurrentShownState();
   // Production data ("factory") is not part of the state: it always repaints.
   if (Shown == state && !App().HasCmdLineArg(QStringLiteral("factory"))) return;
   Shown = std::move(state);
-  Surface->update();
+  std::optional<DrawingList> now;
+  if (Drawn && Surface->isVisible()) now = Surface->RecordDrawing([this](Graphics& g) { RenderSoftGUI(g); });
+  if (!now) {
+    Drawn.reset();
+    Surface->update();
+    return;
+  }
+  Surface->update(ChangedRegion(*Drawn, *now, Surface->rect()));
+  Drawn = std::move(now);
 }
 
 void ccDataOverview::Refresh() {
   Shown.reset();
+  Drawn.reset();
   UpdateMeasuredData();
 }
 
 void ccDataOverview::Repaint() {
   Shown.reset();
+  Drawn.reset();
   Surface->update();
 }
 
@@ -180,7 +192,7 @@ ccDataOverview::ShownState ccDataOverview::CurrentShownState() const {
   s.BatteryState = BatteryState;
   s.ChargingState = ChargingState;
   s.RSSI = RSSI;
-  s.Clock = ClockText(TheClock().Now());
+  s.Clock = CurrentClockText();
   return s;
 }
 
@@ -188,6 +200,36 @@ QString ccDataOverview::ClockText(const QDateTime& now) {
   const QLocale locale;
   return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char('\n') +
          locale.toString(now.time(), QLocale::ShortFormat);
+}
+
+// Reading the local time looks up the time zone, a file, every time: it is
+// read once a minute (and always from a test's clock, which jumps), and the
+// seconds in between are counted on from it at its offset from UTC.
+QString ccDataOverview::CurrentClockText() {
+  static const Clock* source = nullptr;
+  static double readUs = 0.0;   // microseconds of that clock at the reading
+  static double untilUs = 0.0;  // the end of the minute read
+  static QDateTime read;        // at a fixed offset from UTC
+  static qint64 textSecond = -1;  // formatting by the locale costs more than an update: once a second
+  static QString text;
+  const Clock& clock = TheClock();
+  const double now = clock.Microseconds();
+  if (clock.IsManual() || &clock != source || now >= untilUs || now < readUs) {
+    const QDateTime local = clock.Now();
+    read = local.toOffsetFromUtc(local.offsetFromUtc());
+    readUs = now;
+    const QTime time = local.time();
+    untilUs = now + (60'000 - (time.second() * 1000 + time.msec())) * 1000.0;
+    source = &clock;
+    textSecond = -1;
+  }
+  const QDateTime shown = read.addMSecs(static_cast<qint64>((now - readUs) / 1000.0));
+  const qint64 second = shown.toSecsSinceEpoch();
+  if (second != textSecond) {
+    text = ClockText(shown);
+    textSecond = second;
+  }
+  return text;
 }
 
 void ccDataOverview::ReadGauge(int i) {
@@ -299,7 +341,10 @@ void ccDataOverview::BtnExitClicked(const QVariant&) {
 void ccDataOverview::cvMainDisplay_Paint(SoftGuiSurface& surface, Graphics& g) {
   Graphics& back = surface.PaintEvtPrepareBackBuffer(g);
   RenderSoftGUI(back);
+  const bool whole = surface.PaintEvtIsWhole();
   surface.PaintEvtShowBackBuffer(g);
+  // From a whole picture on, data updates repaint only what they change.
+  if (whole && surface.isVisible()) Drawn = surface.RecordDrawing([this](Graphics& r) { RenderSoftGUI(r); });
 }
 
 void ccDataOverview::RenderSoftGUI(Graphics& g) {
@@ -502,7 +547,7 @@ void ccDataOverview::RenderDate(Graphics& g, std::int64_t x, std::int64_t y, std
   const double left = std::trunc(static_cast<double>(x) - static_cast<double>(w) * 0.5);
   const double top = std::trunc(static_cast<double>(y) - hh * 0.5);
   g.FitTextSize(0.425 * hh);
-  const QStringList lines = ClockText(TheClock().Now()).split(QLatin1Char('\n'));
+  const QStringList lines = CurrentClockText().split(QLatin1Char('\n'));
   const double off = std::trunc(g.TextAscent() - g.TextHeight() * 0.5);
   g.SetForeColor(Surface->TextForeColor);
   g.DrawString(lines.value(0), left, top + 0.25 * hh + off);

@@ -124,6 +124,8 @@ class ccDataOverview : public QWidget, public IDataView {
   void Refresh();
   void RepaintIfChanged();
   static QString ClockText(const QDateTime& now);
+  // ClockText of now; the date is read from the clock once a minute.
+  static QString CurrentClockText();
 
   void RenderSlotBlocks(Graphics& g, const Layout& l);
   void RenderUnitIcons(Graphics& g, const Layout& l, int slot, bool toe);
@@ -163,4 +165,7 @@ class ccDataOverview : public QWidget, public IDataView {
   std::array<std::int8_t, 4> RSSI{};
   Color BackgroundColor = 0xFFFFFF;  // the panel's own, until SetColors
   std::optional<ShownState> Shown;   // as of the last repaint caused by data
+  // What the back buffer holds, item by item: a data update repaints only
+  // the points whose items changed. None after a change it does not follow.
+  std::optional<DrawingList> Drawn;
 };

@@ -4,6 +4,7 @@
 
 #include "RecordingGraphics.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -185,6 +186,39 @@ TEST_F(SoftGuiSurfaceTest, PaintsIntoTheBackBufferAndShowsItWhole) {
   EXPECT_EQ(screen.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(screen.pixel(12, 12) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(surface.BackColor, 0xFFFFFFu);  // what lay under the surface
+}
+
+// A paint for part of the surface draws into that part of the kept back
+// buffer only; a paint of all of the surface is whole even when the back
+// buffer is larger than it.
+TEST_F(SoftGuiSurfaceTest, PaintsForPartOfTheSurfaceDrawOnlyThatPart) {
+  std::vector<bool> whole;
+  Color fill = 0x0000FF;
+  surface.SetPaintHandler([&](SoftGuiSurface& s, Graphics& g) {
+    Graphics& back = s.PaintEvtPrepareBackBuffer(g);
+    whole.push_back(s.PaintEvtIsWhole());
+    back.SetForeColor(fill);
+    back.FillRect(0, 0, s.width(), s.height());
+    s.PaintEvtShowBackBuffer(g);
+  });
+  surface.resize(100, 60);
+  surface.show();
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first expose
+  whole.clear();
+  surface.repaint();
+  fill = 0xFF0000;
+  surface.repaint(QRect(10, 10, 20, 20));
+  ASSERT_NE(surface.GetBackBuffer(), nullptr);
+  const QImage& buffer = *surface.GetBackBuffer();
+  EXPECT_EQ(buffer.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(buffer.pixel(35, 15) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(buffer.pixel(15, 35) & 0xFFFFFF, 0x0000FFu);
+
+  surface.resize(80, 50);  // the back buffer stays 100 by 60
+  surface.repaint();
+  surface.repaint(QRegion(0, 0, 80, 30) + QRegion(0, 30, 80, 20));
+  surface.repaint(QRect(0, 0, 80, 49));
+  EXPECT_EQ(whole, (std::vector<bool>{true, false, true, true, false}));
 }
 
 // --- Primitives --------------------------------------------------------------------

@@ -10,11 +10,14 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLocale>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -184,7 +187,114 @@ TEST_F(OverviewPanelTest, RepaintsOnlyWhenWhatItShowsChanges) {
   // A setting repaints even when no value text changes (no toe sensor here).
   EXPECT_EQ(paintsAfter([&] { panel.SetUnitToe(ccDataOverview::eUnitToe::MillimetreMeasured); }), 1);
   EXPECT_EQ(paintsAfter([&] { panel.ClearGUI(); }), 1);
-  EXPECT_EQ(paintsAfter([&] { panel.UpdateMeasuredData(); }), 1);  // back from the placeholders
+  // The gauges have been quiet for a minute: their values are placeholders too.
+  EXPECT_EQ(paintsAfter([&] { panel.UpdateMeasuredData(); }), 0);
+  EXPECT_EQ(paintsAfter([&] {
+              for (int p = 0; p < 4; ++p) rig.SetWeight(p, 250);
+              panel.UpdateMeasuredData();
+            }),
+            1);  // back from the placeholders
+}
+
+// Notes the region of every paint a widget receives.
+class PaintRegions : public QObject {
+ public:
+  std::vector<QRegion> regions;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+};
+
+// A data update repaints only the boxes it changed, and what it leaves in the
+// back buffer is the picture a whole paint draws, point for point: at the
+// reference size and at one whose pens and boxes have fractions.
+TEST_F(OverviewPanelTest, RepaintsOnlyChangedBoxesAndGetsThePixelsOfAWholePaint) {
+  struct Step {
+    const char* what;
+    std::function<void(double)> change;  // with an offset of each size's own
+    bool partial;
+  };
+  const std::vector<Step> steps{
+      {"one load", [&](double d) { rig.SetWeight(1, 251.3 + d); }, true},
+      {"all loads", [&](double d) { for (int p = 0; p < 4; ++p) rig.SetWeight(p, 240.0 + 3.1 * p + d); }, true},
+      {"one camber", [&](double d) { rig.SetCamber(2, -1.37 + d); }, true},
+      {"one toe", [&](double d) { rig.SetToe(3, 1.42 + d); }, true},
+      {"a longer text", [&](double d) { rig.SetRideHeight(0, 1234.5 + d); }, true},
+      {"a shorter text", [&](double d) { rig.SetRideHeight(0, 7.0 + d); }, true},
+      {"a battery", [&](double d) { rig.SetStatus(0, d > 0 ? 2400 : 2300); }, true},
+      {"a signal strength", [&](double d) { rig.SetRSSI(3, d > 0 ? -71 : -81); }, true},
+      // An icon that comes or goes rearranges the picture: painted whole.
+      {"a plug", [&](double d) { rig.SetStatus(1, 3300, d > 0 ? 0 : 2, 5000); }, false},
+  };
+  double offset = 0.0;
+  for (const QSize size : {QSize(835, 500), QSize(1013, 617)}) {
+    ccDataOverview shown;
+    shown.resize(size);
+    shown.SetVisibility(ccDataOverview::kShowAll);
+    if (const QImage* car = formula_QM_2048()) shown.SetBackgroundPicture(*car);
+    FeedAllSensors();
+    shown.SetAssocGaugeSystem(rig.System);
+    shown.show();
+    auto settle = [&] {
+      for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+    };
+    settle();
+    SoftGuiSurface& surface = *shown.cvMainDisplay();
+    for (const Step& step : steps) {
+      PaintRegions paints;
+      surface.installEventFilter(&paints);
+      step.change(offset);
+      shown.UpdateMeasuredData();
+      settle();
+      surface.removeEventFilter(&paints);
+      ASSERT_EQ(paints.regions.size(), 1u) << step.what;
+      const QRegion& region = paints.regions[0];
+      EXPECT_FALSE(region.isEmpty()) << step.what;
+      EXPECT_EQ(QRegion(surface.rect()).subtracted(region).isEmpty(), !step.partial) << step.what;
+      const QImage partial = surface.GetBackBuffer()->copy();
+      surface.repaint();
+      const QImage& whole = *surface.GetBackBuffer();
+      ASSERT_EQ(partial.size(), whole.size());
+      int differing = 0;
+      for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) differing += partial.pixel(x, y) != whole.pixel(x, y);
+      EXPECT_EQ(differing, 0) << step.what << " at " << size.width() << "x" << size.height();
+    }
+    offset += 0.2;
+  }
+}
+
+// A clock that runs as the system's does (not a test's) and counts the
+// readings of the date, each of which looks up the time zone.
+class CountingClock : public Clock {
+ public:
+  double Microseconds() const override { return us; }
+  QDateTime Now() const override {
+    ++reads;
+    return QDateTime(QDate(2026, 3, 1), QTime(9, 0, 50)).addMSecs(static_cast<qint64>((us - 1.0e9) / 1000.0));
+  }
+  double us = 1.0e9;
+  mutable int reads = 0;
+};
+
+TEST_F(OverviewPanelTest, ReadsTheDateOnceAMinuteAndStillShowsEverySecond) {
+  CountingClock counting;
+  ScopedClock scoped(counting);
+  const QLocale locale;
+  auto shows = [&](QTime time) { return Paint().FindText(locale.toString(time, QLocale::ShortFormat)) != nullptr; };
+  panel.UpdateMeasuredData();
+  EXPECT_TRUE(shows(QTime(9, 0, 50)));
+  for (int i = 0; i < 100; ++i) {  // 5 s of display ticks
+    counting.us += 50'000;
+    panel.UpdateMeasuredData();
+  }
+  EXPECT_TRUE(shows(QTime(9, 0, 55)));
+  EXPECT_EQ(counting.reads, 1);
+  counting.us += 6.0e6;  // into the next minute
+  panel.UpdateMeasuredData();
+  EXPECT_TRUE(shows(QTime(9, 1, 1)));
+  EXPECT_EQ(counting.reads, 2);
 }
 
 TEST_F(OverviewPanelTest, PercentButtonCyclesModesAndNamesTheNextOne) {
