@@ -3,15 +3,19 @@
 # scripts/measure-cpu: a temporary home whose settings database holds one
 # gauge system "Simulator" on gauge-sim's port, gauge-sim streaming, and the
 # program started in it. Sourced, not run; call session_start, then the
-# other functions, and session_stop (also on exit).
+# other functions, and session_stop (also on exit). session_sql, when set
+# before session_start, is run on the settings database after the system is
+# put in (e.g. to give it Bluetooth addresses).
 
 session_dir=""
 session_pids=()
+session_sql=${session_sql:-}
 build=${BUILD_DIR:-build}
 
-# session_start <rate in rounds per second>
+# session_start <rate in rounds per second> [program arguments...]
 session_start() {
   local rate=$1
+  shift
   session_dir=$(mktemp -d)
   export HOME="$session_dir/home" XDG_CONFIG_HOME="$session_dir/home/.config" XDG_RUNTIME_DIR="$session_dir/run"
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
@@ -38,8 +42,9 @@ session_start() {
   sqlite3 "$folder/data_v2.sqlite" <resources/database_defaultdata.sql
   sqlite3 "$folder/data_v2.sqlite" "DELETE FROM systems;
     INSERT INTO systems (name, can_interface, can_id) VALUES ('Simulator', '$session_dir/can', 0);"
+  [ -z "$session_sql" ] || sqlite3 "$folder/data_v2.sqlite" "$session_sql"
 
-  "$build/src/shell/QMAlignora" >"$session_dir/program.log" 2>&1 &
+  "$build/src/shell/QMAlignora" "$@" >"$session_dir/program.log" 2>&1 &
   program_pid=$!
   session_pids+=("$program_pid")
   sleep 2
@@ -63,6 +68,51 @@ session_click() {
 # session_shot <file> <width> <height>: the screen's top left corner.
 session_shot() {
   import -window root -crop "$2x$3+0+0" +repage "$1"
+}
+
+# session_window <title pattern> [seconds, default 10]: prints the id of the
+# first shown window whose title matches (a regular expression), waiting
+# for it at most that long; fails when none comes.
+session_window() {
+  local id tries=$((${2:-10} * 10))
+  for _ in $(seq "$tries"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "session: no window \"$1\" came up" >&2
+  return 1
+}
+
+# session_shot_window <file> <window id>: the screen where that window is
+# (a dialog opens where Qt places it: there is no window manager).
+session_shot_window() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+}
+
+# session_click_in <window id> <x> <y> [seconds to wait after]: a click at a
+# point inside that window.
+session_click_in() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  session_click $((X + $2)) $((Y + $3)) "${4:-1}"
+}
+
+# session_gone <window id> [seconds, default 5]: waits until the window is
+# no longer shown; fails when it stays.
+session_gone() {
+  local tries=$((${2:-5} * 10))
+  for _ in $(seq "$tries"); do
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  echo "session: window $1 stays open" >&2
+  return 1
 }
 
 # The CPU time (user and system) the program has used, in clock ticks.
