@@ -90,6 +90,7 @@ session_window() {
 # session_shot_window <file> <window id>: the screen where that window is
 # (a dialog opens where Qt places it: there is no window manager).
 session_shot_window() {
+  # shellcheck disable=SC2034  # all set by the eval, not all used
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$2")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
@@ -98,6 +99,7 @@ session_shot_window() {
 # session_click_in <window id> <x> <y> [seconds to wait after]: a click at a
 # point inside that window.
 session_click_in() {
+  # shellcheck disable=SC2034  # all set by the eval, not all used
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   session_click $((X + $2)) $((Y + $3)) "${4:-1}"
