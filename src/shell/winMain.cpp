@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -30,6 +31,18 @@ winMain* openWindow = nullptr;
 QFont SizedFont(const QFont& base, int pixels) {
   QFont font = base;
   font.setPixelSize(pixels);
+  return font;
+}
+
+// A caption wider than its button (a wide face, a long translation) is set
+// smaller rather than cut at the button's edges.
+QFont FittedFont(const QFont& base, int pixels, const QString& caption, int width) {
+  constexpr int kMargin = 10;  // the button's own frame and a little air
+  constexpr int kSmallest = 10;
+  QFont font = SizedFont(base, pixels);
+  while (font.pixelSize() > kSmallest && QFontMetrics(font).horizontalAdvance(caption) > width - kMargin) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
   return font;
 }
 
@@ -105,7 +118,7 @@ void winMain::CreateControls() {
   auto button = [&](QWidget* parent, const QString& caption, const QRect& rect, void (winMain::*handler)()) {
     auto* pb = new QPushButton(caption, parent);
     pb->setGeometry(InParent(parent, window, rect));
-    pb->setFont(SizedFont(pb->font(), 18));
+    pb->setFont(FittedFont(pb->font(), 18, caption, rect.width()));
     pb->setAutoDefault(false);
     if (handler) connect(pb, &QPushButton::clicked, this, handler);
     return pb;

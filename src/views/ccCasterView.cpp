@@ -24,7 +24,7 @@ constexpr Color kNotTaken = 0xDD2229;
 constexpr Color kTaken = 0x22DD29;
 constexpr Color kToeFrame = 0xFFC010;
 const QString kNoResult = QStringLiteral("---");
-constexpr int kTextStretch = 82;  // per cent of the face's own width
+constexpr int kTextStretch = 76;  // per cent of the face's own width
 
 // A system started without a vehicle shows its toe with the defaults.
 const VehicleClass& VehicleOf(const GaugeSystemClass& system) {
