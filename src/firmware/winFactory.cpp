@@ -1,5 +1,6 @@
 #include "firmware/winFactory.h"
 
+#include "firmware/FirmwareWidgets.h"
 #include "gauge/WheelGaugeClass.h"
 #include "platform/Exceptions.h"
 
@@ -18,13 +19,7 @@ constexpr double kLimit500 = 500.0;
 constexpr double kLimit750 = 750.0;
 constexpr double kInvSensitivity = 500.0;  // the load cell's 2 mV/V
 
-template <class Widget>
-Widget* Sized(Widget* widget, int pixels) {
-  QFont font = widget->font();
-  font.setPixelSize(pixels);
-  widget->setFont(font);
-  return widget;
-}
+using firmware_widgets::Sized;
 
 // Children of a group box are given in window coordinates.
 QRect InGroup(const QWidget* group, int left, int top, int width, int height) {

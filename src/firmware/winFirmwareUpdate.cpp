@@ -1,5 +1,6 @@
 #include "firmware/winFirmwareUpdate.h"
 
+#include "firmware/FirmwareWidgets.h"
 #include "platform/ApplicationCore.h"
 #include "platform/UserDialogs.h"
 #include "systems/GaugeSystemClass.h"
@@ -45,13 +46,7 @@ bool SameMinorAndPatch(const WheelGaugeClass::tFWVersions& v, const WheelGaugeCl
   return v.Minor == s.Minor && v.Patch == s.Patch;
 }
 
-template <class Widget>
-Widget* Sized(Widget* widget, int pixels) {
-  QFont font = widget->font();
-  font.setPixelSize(pixels);
-  widget->setFont(font);
-  return widget;
-}
+using firmware_widgets::Sized;
 
 QRect InGroup(int left, int top, int width, int height) {
   return QRect(QPoint(left, top) - kGroupOrigin, QSize(width, height));

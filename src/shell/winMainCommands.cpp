@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using Units = DataStoreOverviewClass;
@@ -86,6 +88,18 @@ void SendSkippingUnbound(Command&& command) {
   }
 }
 
+// Runs a dialog that edits the database, then reloads the list it edits; the
+// main window may have been closed while the dialog was open.
+void EditDatabase(winMain* main, const std::function<void(QWidget*, SQLiteConnection&)>& open,
+                  void (winMain::*reload)()) {
+  if (!open || !main->GetDB()) return;
+  const QPointer<winMain> self(main);
+  open(main, *main->GetDB());
+  if (!self) return;
+  (main->*reload)();
+  main->UpdateGUIEnableState();
+}
+
 }  // namespace
 
 // --- Menu bar -----------------------------------------------------------------
@@ -132,22 +146,12 @@ bool winMain::_FileMenuExit_Action() {
 }
 
 bool winMain::_ConfigSystems_Action() {
-  if (!Openers().ManageSystems || !DB) return true;
-  const QPointer<winMain> self(this);
-  Openers().ManageSystems(this, *DB);
-  if (!self) return true;
-  UpdateSystemList();
-  UpdateGUIEnableState();
+  EditDatabase(this, Openers().ManageSystems, &winMain::UpdateSystemList);
   return true;
 }
 
 bool winMain::_ConfigVehicles_Action() {
-  if (!Openers().ManageVehicles || !DB) return true;
-  const QPointer<winMain> self(this);
-  Openers().ManageVehicles(this, *DB);
-  if (!self) return true;
-  UpdateVehicleList();
-  UpdateGUIEnableState();
+  EditDatabase(this, Openers().ManageVehicles, &winMain::UpdateVehicleList);
   return true;
 }
 

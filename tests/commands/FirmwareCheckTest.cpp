@@ -1,18 +1,12 @@
 #include "commands/FirmwareCheck.h"
 
+#include "FwVersion.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using Versions = WheelGaugeClass::tFWVersions;
-
-Versions Version(std::uint8_t major, std::uint8_t minor, std::uint8_t patch) {
-  Versions v;
-  v.Major = major;
-  v.Minor = minor;
-  v.Patch = patch;
-  return v;
-}
 
 // Classic 0.5.2 and LE 1.1.3 ship with the program.
 bool Older(const Versions& v) {
@@ -28,11 +22,11 @@ TEST(FirmwareCheck, JudgesOnlyOnceEveryGaugeHasReported) {
   };
   const Case cases[] = {
       {{}, FirmwareJudgement::UpToDate},
-      {{Version(0, 5, 2), Version(1, 1, 3)}, FirmwareJudgement::UpToDate},
-      {{Version(1, 1, 3), Version(1, 1, 2)}, FirmwareJudgement::UpdateAvailable},
-      {{Version(0, 0, 0), Version(1, 0, 9)}, FirmwareJudgement::NotAllReported},
-      {{Version(0, 0, 5)}, FirmwareJudgement::UpdateAvailable},  // reported, and older
-      {{Version(2, 0, 0)}, FirmwareJudgement::UpToDate},         // a family the program has no image for
+      {{FwVersion(0, 5, 2), FwVersion(1, 1, 3)}, FirmwareJudgement::UpToDate},
+      {{FwVersion(1, 1, 3), FwVersion(1, 1, 2)}, FirmwareJudgement::UpdateAvailable},
+      {{FwVersion(0, 0, 0), FwVersion(1, 0, 9)}, FirmwareJudgement::NotAllReported},
+      {{FwVersion(0, 0, 5)}, FirmwareJudgement::UpdateAvailable},  // reported, and older
+      {{FwVersion(2, 0, 0)}, FirmwareJudgement::UpToDate},         // a family the program has no image for
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(JudgeFirmware(cases[i].gauges, Older), cases[i].expected) << i;

@@ -1,18 +1,12 @@
 #include "firmware/winFirmwareUpdate.h"
 
+#include "FwVersion.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using Versions = WheelGaugeClass::tFWVersions;
-
-Versions V(std::uint8_t major, std::uint8_t minor, std::uint8_t patch) {
-  Versions v;
-  v.Major = major;
-  v.Minor = minor;
-  v.Patch = patch;
-  return v;
-}
 
 class FirmwareRulesTest : public ::testing::Test {
  protected:
@@ -27,12 +21,12 @@ TEST_F(FirmwareRulesTest, TheDecisionTableOfTheShippedVersions) {
     const char* text;
   };
   const Row rows[] = {
-      {V(0, 0, 0), true, false, "0.0.0"},    {V(0, 4, 9), true, false, "0.4.9"},
-      {V(0, 5, 1), true, false, "0.5.1"},    {V(0, 5, 2), false, true, "0.5.2"},
-      {V(0, 5, 10), false, false, "0.5.10"}, {V(0, 6, 0), false, false, "0.6.0"},
-      {V(1, 0, 200), true, false, "1.0.200"}, {V(1, 1, 2), true, false, "1.1.2"},
-      {V(1, 1, 3), false, true, "1.1.3"},    {V(1, 2, 0), false, false, "1.2.0"},
-      {V(2, 1, 3), false, true, "2.1.3"},    {V(2, 0, 0), false, false, "2.0.0"},
+      {FwVersion(0, 0, 0), true, false, "0.0.0"},    {FwVersion(0, 4, 9), true, false, "0.4.9"},
+      {FwVersion(0, 5, 1), true, false, "0.5.1"},    {FwVersion(0, 5, 2), false, true, "0.5.2"},
+      {FwVersion(0, 5, 10), false, false, "0.5.10"}, {FwVersion(0, 6, 0), false, false, "0.6.0"},
+      {FwVersion(1, 0, 200), true, false, "1.0.200"}, {FwVersion(1, 1, 2), true, false, "1.1.2"},
+      {FwVersion(1, 1, 3), false, true, "1.1.3"},    {FwVersion(1, 2, 0), false, false, "1.2.0"},
+      {FwVersion(2, 1, 3), false, true, "2.1.3"},    {FwVersion(2, 0, 0), false, false, "2.0.0"},
   };
   const winFirmwareUpdate window(nullptr);
   for (const Row& row : rows) {
@@ -42,7 +36,7 @@ TEST_F(FirmwareRulesTest, TheDecisionTableOfTheShippedVersions) {
     EXPECT_EQ(window.FormatVersion(row.version), row.text);
   }
   // The further triple of a gauge's record takes no part.
-  Versions withFurther = V(0, 5, 1);
+  Versions withFurther = FwVersion(0, 5, 1);
   withFurther.CMajor = withFurther.CMinor = withFurther.CPatch = 9;
   EXPECT_TRUE(winFirmwareUpdate::IsUpdateable(withFurther));
   EXPECT_EQ(window.FormatVersion(withFurther), "0.5.1");

@@ -93,6 +93,33 @@ class CanMeasurement : public ::testing::Test {
   void Ticks(int count) {
     for (int i = 0; i < count; ++i) Window().GUIUpdateTimer_Action();
   }
+  // Shows the page full screen, hands its dark copy to check while it is
+  // shown and leaves by Escape: the copy comes after the main window's own
+  // views and is gone again once full screen has ended.
+  template <class View, class Check>
+  void InFullScreen(int tab, Check check) {
+    const std::vector<IDataView*> views = Window().GetDataViews();
+    Window().tbMainPanel()->setCurrentIndex(tab);
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+      winFull* full = Window().GetFullscreenChildWindow();
+      ASSERT_NE(full, nullptr);
+      const std::vector<IDataView*> shown = Window().GetDataViews();
+      ASSERT_EQ(shown.size(), views.size() + 1);
+      EXPECT_TRUE(std::equal(views.begin(), views.end(), shown.begin()));
+      auto* copy = dynamic_cast<View*>(shown.back());
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(full->GetContainer(), copy);
+      EXPECT_TRUE(copy->IsFullscreen());
+      check(*copy);
+      checked = true;
+      QTest::keyClick(full, Qt::Key_Escape);
+    });
+    Window().pbFullscreen()->click();  // returns when full screen has ended
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr);
+    EXPECT_EQ(Window().GetDataViews(), views);
+  }
 
   SimCanAdapter adapter;
   RecordingDialogs dialogs;
@@ -378,28 +405,11 @@ TEST_F(CanMeasurement, FullScreenShowsADarkCopyOfTheCurrentOverviewPage) {
     EXPECT_EQ(Window().GetDataViews(), views) << tab;
   }
 
-  Window().tbMainPanel()->setCurrentIndex(1);
-  bool checked = false;
-  QTimer::singleShot(50, [&] {
-    winFull* full = Window().GetFullscreenChildWindow();
-    ASSERT_NE(full, nullptr);
-    const std::vector<IDataView*> shown = Window().GetDataViews();
-    ASSERT_EQ(shown.size(), views.size() + 1);
-    EXPECT_TRUE(std::equal(views.begin(), views.end(), shown.begin()));
-    auto* copy = dynamic_cast<ccDataOverview*>(shown.back());
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(full->GetContainer(), copy);
-    EXPECT_TRUE(copy->IsFullscreen());
-    EXPECT_EQ(copy->GetDataVisibility(), Window().ccWeightDataOverview()->GetDataVisibility());
-    EXPECT_EQ(copy->GetAssocGaugeSystem(), Window().GetActiveGaugeSystem());
+  InFullScreen<ccDataOverview>(1, [&](ccDataOverview& copy) {
+    EXPECT_EQ(copy.GetDataVisibility(), Window().ccWeightDataOverview()->GetDataVisibility());
+    EXPECT_EQ(copy.GetAssocGaugeSystem(), Window().GetActiveGaugeSystem());
     Ticks(2);  // the display tick refreshes the copy with the others
-    checked = true;
-    QTest::keyClick(full, Qt::Key_Escape);
   });
-  Window().pbFullscreen()->click();  // returns when full screen has ended
-  EXPECT_TRUE(checked);
-  EXPECT_EQ(Window().GetFullscreenChildWindow(), nullptr);
-  EXPECT_EQ(Window().GetDataViews(), views);
 }
 
 // The caster page's copy shares the running system's caster measurement: a
@@ -422,27 +432,12 @@ TEST_F(CanMeasurement, FullScreenFromTheCasterPageKeepsTheStepsTaken) {
   system->Zedize.TakeMeasurement(0, 0);
   ASSERT_TRUE(system->Zedize.MeasTaken(0, 0));
 
-  Window().tbMainPanel()->setCurrentIndex(3);
-  bool checked = false;
-  QTimer::singleShot(50, [&] {
-    winFull* full = Window().GetFullscreenChildWindow();
-    ASSERT_NE(full, nullptr);
-    const std::vector<IDataView*> shown = Window().GetDataViews();
-    ASSERT_EQ(shown.size(), views.size() + 1);
-    auto* copy = dynamic_cast<ccCasterView*>(shown.back());
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(full->GetContainer(), copy);
-    EXPECT_TRUE(copy->IsFullscreen());
-    EXPECT_EQ(copy->GetAssocGaugeSystem(), system);
+  InFullScreen<ccCasterView>(3, [&](ccCasterView& copy) {
+    EXPECT_EQ(copy.GetAssocGaugeSystem(), system);
     EXPECT_TRUE(system->Zedize.MeasTaken(0, 0));
     Ticks(2);
     EXPECT_TRUE(system->Zedize.MeasTaken(0, 0));
-    checked = true;
-    QTest::keyClick(full, Qt::Key_Escape);
   });
-  Window().pbFullscreen()->click();  // returns when full screen has ended
-  EXPECT_TRUE(checked);
-  EXPECT_EQ(Window().GetDataViews(), views);
   EXPECT_TRUE(system->Zedize.MeasTaken(0, 0));
 
   Window().pbStopSystem()->click();

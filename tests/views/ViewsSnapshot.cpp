@@ -9,6 +9,7 @@
 #include "platform/ApplicationCore.h"
 #include "systems/GaugeSystemClass.h"
 
+#include "FeedInclination.h"
 #include "OverviewTestSystem.h"
 
 #include <QApplication>
@@ -19,17 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-void SetInclination(OverviewTestSystem& rig, int position, double x, double y) {
-  ByteBuffer m(7);
-  m.LittleEndian = true;
-  m.SetUInt8Value(0, 0x00);
-  m.SetInt16Value(1, static_cast<std::int16_t>(std::lround(-x * 100)));
-  m.SetInt16Value(3, static_cast<std::int16_t>(std::lround((position % 2 == 0 ? y : -y) * 100)));
-  m.SetUInt8Value(5, 1);
-  m.SetUInt8Value(6, 1);
-  for (int i = 0; i < 80; ++i) rig.Links[position].Feed(m);
-}
 
 bool Save(QWidget& widget, const QDir& folder, const char* name) {
   const QString path = folder.filePath(QLatin1String(name));

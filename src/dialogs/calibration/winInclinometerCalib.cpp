@@ -8,13 +8,10 @@
 #include "platform/TextConstants.h"
 #include "platform/UserDialogs.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +81,7 @@ QString winInclinometerCalib::kErrOffsetOutOfRange() {
 }
 
 winInclinometerCalib::winInclinometerCalib(std::shared_ptr<WheelGaugeClass> gauge, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : PolledCalibDialog(parent),
       AssocWheelGauge(std::move(gauge)) {
   setObjectName(QStringLiteral("winInclinometerCalib"));
   setWindowTitle(kTitle());
@@ -98,11 +95,7 @@ winInclinometerCalib::winInclinometerCalib(std::shared_ptr<WheelGaugeClass> gaug
 winInclinometerCalib::~winInclinometerCalib() = default;
 
 void winInclinometerCalib::CreateControls() {
-  PollTimer = new QTimer(this);
-  PollTimer->setObjectName(QStringLiteral("PollTimer"));
-  PollTimer->setInterval(kPollPeriodMs);
-  connect(PollTimer, &QTimer::timeout, this, &winInclinometerCalib::PollTimer_Action);
-  PollTimer->start();
+  StartPollTimer(kPollPeriodMs, [this] { PollTimer_Action(); });
 
   MakeSeparator(this, "Separator1", 15, 390, 610, 4);
   pbCloseButton = MakeButton(this, "pbCloseButton", kCaptionOK(), 500, 405, 125, 34);
@@ -350,25 +343,3 @@ void winInclinometerCalib::DelaySet(double ms) {
 }
 
 bool winInclinometerCalib::DelayElapsed() const { return TheClock().Microseconds() / 1000.0 > DelayStart + DelayValue; }
-
-void winInclinometerCalib::done(int result) {
-  PollTimer->stop();
-  QDialog::done(result);
-}
-
-void winInclinometerCalib::closeEvent(QCloseEvent* event) {
-  PollTimer->stop();
-  QDialog::closeEvent(event);
-}
-
-void winInclinometerCalib::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
-}

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/calibration/PolledCalibDialog.h"
 #include "gauge/WheelGaugeClass.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
@@ -13,13 +13,12 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 // "Inclinometer zero adjustment" for one wheel gauge by the 180-degree
 // reversal: the gauge's offset is cleared, the raw angles are averaged in two
 // positions of the inclinometer, and the mean of both averages goes to the
 // gauge as its new offset. The gauge is shared with the running system.
-class winInclinometerCalib : public QDialog {
+class winInclinometerCalib : public PolledCalibDialog {
   Q_OBJECT
 
  public:
@@ -63,12 +62,6 @@ class winInclinometerCalib : public QDialog {
   void pbResetAdjustment_Action();
   void pbUseAutoNull_Action();
 
- protected:
-  void done(int result) override;
-  void closeEvent(QCloseEvent* event) override;
-  // Neither Return nor Escape presses a button or closes the dialog.
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void CreateControls();
   void Open();
@@ -98,7 +91,6 @@ class winInclinometerCalib : public QDialog {
   double AvgSampleY = 0.0;
   double DelayStart = 0.0;  // ms of the microsecond clock
 
-  QTimer* PollTimer = nullptr;
   QPushButton* pbCloseButton = nullptr;
   QGroupBox* gpAdjustment = nullptr;
   QProgressBar* pbAdjustProgress = nullptr;

@@ -6,14 +6,11 @@
 #include "platform/TextConstants.h"
 #include "platform/UserDialogs.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -84,7 +81,7 @@ QString winLoadCellCalib::kMsgAdjustClearConfirmation() {
 }
 
 winLoadCellCalib::winLoadCellCalib(std::shared_ptr<WheelGaugeClass> gauge, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : PolledCalibDialog(parent),
       AssocWheelGauge(std::move(gauge)) {
   setObjectName(QStringLiteral("winLoadCellCalib"));
   setWindowTitle(kTitle());
@@ -97,11 +94,7 @@ winLoadCellCalib::winLoadCellCalib(std::shared_ptr<WheelGaugeClass> gauge, QWidg
 winLoadCellCalib::~winLoadCellCalib() = default;
 
 void winLoadCellCalib::CreateControls() {
-  PollTimer = new QTimer(this);
-  PollTimer->setObjectName(QStringLiteral("PollTimer"));
-  PollTimer->setInterval(kPollPeriodMs);
-  connect(PollTimer, &QTimer::timeout, this, &winLoadCellCalib::PollTimer_Action);
-  PollTimer->start();
+  StartPollTimer(kPollPeriodMs, [this] { PollTimer_Action(); });
 
   gpAdjust = MakeGroup(this, "gpAdjust", kCaptionAdjustment(), 325, 15, 300, 375);
   tfAdjustGain = MakeField(gpAdjust, "tfAdjustGain", 490, 40, 90, 30, true);
@@ -266,27 +259,5 @@ void winLoadCellCalib::UpdateGUIAdjustment() {
   for (const Sample& sample : Samples_) {
     const QString adjusted = Offset_ ? FormatWeight((sample.WeightRaw + *Offset_) * Gain_) : kNoValue;
     AddRow(lbAdjustedSamples, FormatWeight(sample.WeightReference), adjusted);
-  }
-}
-
-void winLoadCellCalib::done(int result) {
-  PollTimer->stop();
-  QDialog::done(result);
-}
-
-void winLoadCellCalib::closeEvent(QCloseEvent* event) {
-  PollTimer->stop();
-  QDialog::closeEvent(event);
-}
-
-void winLoadCellCalib::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
   }
 }

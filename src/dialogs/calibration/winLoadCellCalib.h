@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/calibration/PolledCalibDialog.h"
 #include "gauge/WheelGaugeClass.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <memory>
@@ -14,14 +14,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QTreeWidget;
 
 // "Load cell calibration and adjustment" for one wheel gauge: the user stores
 // reference weights against the gauge's raw readings, the dialog fits gain and
 // offset by least squares and, on request, writes them to the gauge. The gauge
 // is shared with the running system, so it outlives the dialog.
-class winLoadCellCalib : public QDialog {
+class winLoadCellCalib : public PolledCalibDialog {
   Q_OBJECT
 
  public:
@@ -60,12 +59,6 @@ class winLoadCellCalib : public QDialog {
   void pbDeleteAllSamples_Action();
   void pbCloseButton_Action();
 
- protected:
-  void done(int result) override;
-  void closeEvent(QCloseEvent* event) override;
-  // Neither Return nor Escape presses a button or closes the dialog.
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void CreateControls();
   bool IsGaugeConnected() const;
@@ -79,7 +72,6 @@ class winLoadCellCalib : public QDialog {
   std::optional<double> Offset_ = 0.0;
   double RSquared_ = 0.0;
 
-  QTimer* PollTimer = nullptr;
   QGroupBox* gpAdjust = nullptr;
   QLineEdit* tfAdjustGain = nullptr;
   QLineEdit* tfAdjustOffset = nullptr;

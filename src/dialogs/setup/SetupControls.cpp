@@ -1,11 +1,12 @@
 #include "dialogs/setup/SetupControls.h"
 
+#include "dialogs/DialogKeys.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -124,15 +125,7 @@ SetupDialog::SetupDialog(QWidget* parent, const QSize& size, Qt::WindowFlags box
 }
 
 void SetupDialog::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!SwallowDialogKey(event)) QDialog::keyPressEvent(event);
 }
 
 void SetupDialog::WatchField(QLineEdit* field, std::function<void()> lostFocus) {

@@ -1,8 +1,7 @@
 #include "dialogs/calibration/winInclinometerCalib.h"
 
+#include "GaugeDialogTest.h"
 #include "HexBytes.h"
-#include "RecordingDataConnection.h"
-#include "RecordingDialogs.h"
 #include "platform/ApplicationCore.h"
 #include "platform/Clock.h"
 
@@ -25,33 +24,21 @@ struct Version {
   std::uint8_t major, minor, patch;
 };
 
-class InclinometerCalib : public testing::Test {
+class InclinometerCalib : public GaugeDialogTest<winInclinometerCalib> {
  protected:
+  InclinometerCalib() : GaugeDialogTest(QStringLiteral("Garage / rear right"), WheelGaugeClass::eSide::Right) {}
+
   void SetUp() override {
-    gauge->ConnectTo(&conn);
-    conn.Associate(gauge.get());
     SetVersion({1, 1, 3});
     dialog = MakeDialog();
   }
   void TearDown() override { App().SetArguments({}); }
 
-  std::unique_ptr<winInclinometerCalib> MakeDialog() {
-    auto made = std::make_unique<winInclinometerCalib>(gauge);
-    made->findChild<QTimer*>(QStringLiteral("PollTimer"))->stop();
-    return made;
-  }
   void SetVersion(Version v) {
     gauge->System_FWVersions.Major = v.major;
     gauge->System_FWVersions.Minor = v.minor;
     gauge->System_FWVersions.Patch = v.patch;
   }
-  template <class T>
-  T* Child(const char* name) const {
-    T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-  QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
   QString Procedure() const { return Child<QLabel>("lProcedureOut")->text(); }
   int Progress() const { return Child<QProgressBar>("pbAdjustProgress")->value(); }
 
@@ -81,14 +68,6 @@ class InclinometerCalib : public testing::Test {
     EXPECT_EQ(Button("pbResetAdjustment")->isEnabled(), reset);
     EXPECT_TRUE(Button("pbUseAutoNull")->isEnabled());
   }
-
-  ManualClock clock;
-  ScopedClock scopedClock{clock};
-  RecordingDialogs dialogs;
-  RecordingDataConnection conn;
-  std::shared_ptr<WheelGaugeClass> gauge =
-      std::make_shared<WheelGaugeClass>(QStringLiteral("Garage / rear right"), WheelGaugeClass::eSide::Right);
-  std::unique_ptr<winInclinometerCalib> dialog;
 };
 
 TEST_F(InclinometerCalib, OpensIdleWithTheServiceGroupHidden) {

@@ -1,8 +1,7 @@
 #include "dialogs/calibration/winLoadCellCalib.h"
 
+#include "GaugeDialogTest.h"
 #include "HexBytes.h"
-#include "RecordingDataConnection.h"
-#include "RecordingDialogs.h"
 #include "platform/Clock.h"
 
 #include <QLineEdit>
@@ -18,23 +17,15 @@
 
 namespace {
 
-class LoadCellCalib : public testing::Test {
+class LoadCellCalib : public GaugeDialogTest<winLoadCellCalib> {
  protected:
+  LoadCellCalib() : GaugeDialogTest(QStringLiteral("Garage / front left"), WheelGaugeClass::eSide::Left) {}
+
   void SetUp() override {
-    gauge->ConnectTo(&conn);
-    conn.Associate(gauge.get());
     gauge->Scale_WeightLimit = 500.0;
-    dialog = std::make_unique<winLoadCellCalib>(gauge);
-    dialog->findChild<QTimer*>(QStringLiteral("PollTimer"))->stop();
+    dialog = MakeDialog();
   }
 
-  template <class T = QLineEdit>
-  T* Child(const char* name) const {
-    T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-  QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
   QString Text(const char* field) const { return Child(field)->text(); }
 
   // One sample: the gauge reads raw (and as much under its adjustment), the
@@ -58,14 +49,6 @@ class LoadCellCalib : public testing::Test {
     auto* tree = Child<QTreeWidget>(list);
     tree->setCurrentItem(tree->topLevelItem(row));
   }
-
-  ManualClock clock;
-  ScopedClock scopedClock{clock};
-  RecordingDialogs dialogs;
-  RecordingDataConnection conn;
-  std::shared_ptr<WheelGaugeClass> gauge =
-      std::make_shared<WheelGaugeClass>(QStringLiteral("Garage / front left"), WheelGaugeClass::eSide::Left);
-  std::unique_ptr<winLoadCellCalib> dialog;
 };
 
 TEST_F(LoadCellCalib, OpensWithNoFitAndItsTimerRunning) {
