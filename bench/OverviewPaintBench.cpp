@@ -9,21 +9,15 @@
 #include "resources/ProjectResources.h"
 
 #include "OverviewTestSystem.h"
+#include "RefreshTiming.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void Report(benchmark::State& state, qint64 nanoseconds) {
-  const double each = static_cast<double>(nanoseconds) / static_cast<double>(state.iterations());
-  state.counters["refresh_us"] = each / 1000.0;
-  state.counters["share_of_50ms_pct"] = 100.0 * each / 50.0e6;
-}
 
 void BM_OverviewRefresh(benchmark::State& state) {
   OverviewTestSystem rig(QStringLiteral("Formel QM"));  // every block has values
@@ -39,15 +33,10 @@ void BM_OverviewRefresh(benchmark::State& state) {
   QImage screen(835, 500, QImage::Format_RGB32);
   panel.cvMainDisplay()->render(&screen);  // the first paint makes the back buffer
 
-  QElapsedTimer clock;
-  qint64 nanoseconds = 0;
-  for (auto _ : state) {
-    clock.start();
+  TimeRefreshes(state, [&] {
     panel.UpdateMeasuredData();
     panel.cvMainDisplay()->render(&screen);
-    nanoseconds += clock.nsecsElapsed();
-  }
-  Report(state, nanoseconds);
+  });
 }
 // The main window's three masks: all data with signal strength, weight and
 // ride height, camber and toe.
@@ -68,18 +57,17 @@ void BM_OverviewOneValueChanges(benchmark::State& state) {
   panel.show();
   for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first, whole paint
 
-  QElapsedTimer clock;
-  qint64 nanoseconds = 0;
   bool up = false;
-  for (auto _ : state) {
-    up = !up;
-    rig.SetWeight(1, up ? 250.4 : 250.0);
-    clock.start();
-    panel.UpdateMeasuredData();
-    QCoreApplication::processEvents();  // paints the changed points and shows them
-    nanoseconds += clock.nsecsElapsed();
-  }
-  Report(state, nanoseconds);
+  TimeRefreshes(
+      state,
+      [&] {
+        panel.UpdateMeasuredData();
+        QCoreApplication::processEvents();  // paints the changed points and shows them
+      },
+      [&] {
+        up = !up;
+        rig.SetWeight(1, up ? 250.4 : 250.0);
+      });
 }
 BENCHMARK(BM_OverviewOneValueChanges)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
 
@@ -87,16 +75,11 @@ BENCHMARK(BM_OverviewOneValueChanges)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
 void BM_TextSizeStepping(benchmark::State& state) {
   QImage image(835, 500, QImage::Format_RGB32);
   QPainter painter(&image);
-  QElapsedTimer clock;
-  qint64 nanoseconds = 0;
-  for (auto _ : state) {
-    clock.start();
+  TimeRefreshes(state, [&] {
     QPainterGraphics g(painter, 835, 500);
     g.Graphics::FitTextSize(0.75 * 35);
     benchmark::DoNotOptimize(g.TextSize());
-    nanoseconds += clock.nsecsElapsed();
-  }
-  Report(state, nanoseconds);
+  });
 }
 BENCHMARK(BM_TextSizeStepping)->Unit(benchmark::kMicrosecond);
 

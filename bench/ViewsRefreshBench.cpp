@@ -8,19 +8,13 @@
 #include "views/ccDebugDataView.h"
 
 #include "OverviewTestSystem.h"
+#include "RefreshTiming.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void Report(benchmark::State& state, qint64 nanoseconds) {
-  const double each = static_cast<double>(nanoseconds) / static_cast<double>(state.iterations());
-  state.counters["refresh_us"] = each / 1000.0;
-  state.counters["share_of_50ms_pct"] = 100.0 * each / 50.0e6;
-}
 
 void BM_CasterRefresh(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
@@ -35,15 +29,10 @@ void BM_CasterRefresh(benchmark::State& state) {
   QImage screen(width, height, QImage::Format_RGB32);
   panel.cvMainDisplay()->render(&screen);  // the first paint makes the back buffer
 
-  QElapsedTimer clock;
-  qint64 nanoseconds = 0;
-  for (auto _ : state) {
-    clock.start();
+  TimeRefreshes(state, [&] {
     panel.UpdateMeasuredData();
     panel.cvMainDisplay()->render(&screen);
-    nanoseconds += clock.nsecsElapsed();
-  }
-  Report(state, nanoseconds);
+  });
 }
 BENCHMARK(BM_CasterRefresh)->Args({835, 500})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
@@ -53,14 +42,7 @@ void BM_CasterTickUnchanged(benchmark::State& state) {
   ccCasterView panel;
   panel.resize(835, 500);
   panel.SetAssocGaugeSystem(rig.System);
-  QElapsedTimer clock;
-  qint64 nanoseconds = 0;
-  for (auto _ : state) {
-    clock.start();
-    panel.UpdateMeasuredData();
-    nanoseconds += clock.nsecsElapsed();
-  }
-  Report(state, nanoseconds);
+  TimeRefreshes(state, [&] { panel.UpdateMeasuredData(); });
 }
 BENCHMARK(BM_CasterTickUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -69,17 +51,13 @@ void BM_StatusRefresh(benchmark::State& state) {
   for (int p = 0; p < 4; ++p) rig.SetVersions(p, {2, 0, 7, 1, 1, 3});
   ccDebugDataView panel;
   panel.SetAssocGaugeSystem(rig.System);
-  QElapsedTimer clock;
-  qint64 nanoseconds = 0;
   std::uint16_t battery = 3600;
-  for (auto _ : state) {
-    for (int p = 0; p < 4; ++p) rig.Gauge(p).System_Status.BatteryVoltage = battery;
-    battery = battery == 4200 ? 3600 : battery + 10;  // every label changes
-    clock.start();
-    panel.UpdateGaugeStatus();
-    nanoseconds += clock.nsecsElapsed();
-  }
-  Report(state, nanoseconds);
+  TimeRefreshes(
+      state, [&] { panel.UpdateGaugeStatus(); },
+      [&] {
+        for (int p = 0; p < 4; ++p) rig.Gauge(p).System_Status.BatteryVoltage = battery;
+        battery = battery == 4200 ? 3600 : battery + 10;  // every label changes
+      });
 }
 BENCHMARK(BM_StatusRefresh)->Unit(benchmark::kMicrosecond);
 

@@ -41,12 +41,6 @@ constexpr std::int64_t kToeIconHeight = 40;
 // missing sheet is drawn as nothing of height 0.
 std::int64_t HalfHeight(const QImage* sheet) { return sheet ? Trunc(0.5 * sheet->height()) : 0; }
 
-// A system started without a vehicle shows its values with the defaults.
-const VehicleClass& VehicleOf(const GaugeSystemClass& system) {
-  static const VehicleClass defaults(0);
-  return system.Vehicle ? *system.Vehicle : defaults;
-}
-
 }  // namespace
 
 // Where everything goes, from the reference panel of 835 by 500: the vehicle

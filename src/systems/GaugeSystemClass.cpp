@@ -207,3 +207,8 @@ bool GaugeSystemClass::IsMacValid(const QString& address) {
   }
   return true;
 }
+
+const VehicleClass& VehicleOf(const GaugeSystemClass& system) {
+  static const VehicleClass defaults(0);
+  return system.Vehicle ? *system.Vehicle : defaults;
+}

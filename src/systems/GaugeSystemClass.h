@@ -140,3 +140,7 @@ class GaugeSystemClass {
   bool WeightTareIsSet = false;
   std::int64_t RowID;
 };
+
+// The vehicle a system measures with; one started without a vehicle shows its
+// values with a new vehicle's settings.
+const VehicleClass& VehicleOf(const GaugeSystemClass& system);

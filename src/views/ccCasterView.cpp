@@ -26,12 +26,6 @@ constexpr Color kToeFrame = 0xFFC010;
 const QString kNoResult = QStringLiteral("---");
 constexpr int kTextStretch = 76;  // per cent of the face's own width
 
-// A system started without a vehicle shows its toe with the defaults.
-const VehicleClass& VehicleOf(const GaugeSystemClass& system) {
-  static const VehicleClass defaults(0);
-  return system.Vehicle ? *system.Vehicle : defaults;
-}
-
 }  // namespace
 
 // Where everything goes, from the reference screen of 835 by 500: the picture
