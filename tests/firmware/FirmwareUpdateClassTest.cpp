@@ -193,7 +193,7 @@ TEST_F(FirmwareUpdateTaskTest, ALinkLostDuringTheBlocksIsRecordedAndTheSequenceG
   clock.AdvanceMs(30000);
   EXPECT_EQ(task.GetUpdateState(), State::Finished);
   EXPECT_EQ(task.GetLinkReport(), FirmwareUpdateClass::eLinkReport::LinkLost);
-  EXPECT_EQ(link.Sent().size(), 12u);  // as specified: the rest still goes out
+  EXPECT_EQ(link.Sent().size(), 12u);  // the sequence goes on to its end all the same
 }
 
 TEST_F(FirmwareUpdateTaskTest, ATransportThatGoesAwayEndsTheTask) {
