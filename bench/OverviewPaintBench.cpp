@@ -19,6 +19,15 @@
 
 namespace {
 
+// The panel at the reference size with the built-in picture, showing the
+// blocks of the mask, bound to the rig's system.
+void BindAtReferenceSize(ccDataOverview& panel, const OverviewTestSystem& rig, std::int64_t mask) {
+  panel.resize(835, 500);
+  panel.SetVisibility(mask);
+  if (const QImage* car = formula_QM_2048()) panel.SetBackgroundPicture(*car);
+  panel.SetAssocGaugeSystem(rig.System);
+}
+
 void BM_OverviewRefresh(benchmark::State& state) {
   OverviewTestSystem rig(QStringLiteral("Formel QM"));  // every block has values
   for (int p = 0; p < 4; ++p) {
@@ -26,10 +35,7 @@ void BM_OverviewRefresh(benchmark::State& state) {
     rig.SetRSSI(p, -60);
   }
   ccDataOverview panel;
-  panel.resize(835, 500);
-  panel.SetVisibility(state.range(0));
-  if (const QImage* car = formula_QM_2048()) panel.SetBackgroundPicture(*car);
-  panel.SetAssocGaugeSystem(rig.System);
+  BindAtReferenceSize(panel, rig, state.range(0));
   QImage screen(835, 500, QImage::Format_RGB32);
   panel.cvMainDisplay()->render(&screen);  // the first paint makes the back buffer
 
@@ -50,10 +56,7 @@ void BM_OverviewOneValueChanges(benchmark::State& state) {
     rig.SetRSSI(p, -60);
   }
   ccDataOverview panel;
-  panel.resize(835, 500);
-  panel.SetVisibility(state.range(0));
-  if (const QImage* car = formula_QM_2048()) panel.SetBackgroundPicture(*car);
-  panel.SetAssocGaugeSystem(rig.System);
+  BindAtReferenceSize(panel, rig, state.range(0));
   panel.show();
   for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first, whole paint
 

@@ -27,21 +27,33 @@ bool AllStreaming(const GaugeSystemClass& system) {
   return true;
 }
 
-void BM_DisplayTick(benchmark::State& state) {
-  SimCanAdapter adapter;
+// The simulated adapter as the settings database's one system "Bench"; false,
+// with the benchmark skipped, when no pseudo-terminal can be had.
+bool OpenBenchAdapter(benchmark::State& state, SimCanAdapter& adapter) {
   if (!adapter.Open()) {
     state.SkipWithError("no pseudo-terminal");
-    return;
+    return false;
   }
-  for (int position = 0; position < 4; ++position) adapter.Gauge(position).Values().Weight = 240.0 + position;
-  adapter.StartStreaming(50);
   ExecuteOnDatabase(QStringLiteral("DELETE FROM systems; INSERT INTO systems (name, can_interface, can_id) "
                                    "VALUES ('Bench', '%1', 0)")
                         .arg(adapter.PortName()));
+  return true;
+}
+
+// The benchmark drives the tick itself.
+void StopOwnTimers(winMain& window) {
+  window.GUIUpdateTimer()->stop();
+  window.DebugLogTimer()->stop();
+}
+
+void BM_DisplayTick(benchmark::State& state) {
+  SimCanAdapter adapter;
+  if (!OpenBenchAdapter(state, adapter)) return;
+  for (int position = 0; position < 4; ++position) adapter.Gauge(position).Values().Weight = 240.0 + position;
+  adapter.StartStreaming(50);
   RecordingDialogs dialogs;
   MainWindowGuard window;
-  window->GUIUpdateTimer()->stop();
-  window->DebugLogTimer()->stop();
+  StopOwnTimers(*window.get());
   window->pbStartSystemCAN()->click();
   if (!window->GetActiveGaugeSystem() || !WaitUntil([&] { return AllStreaming(*window->GetActiveGaugeSystem()); })) {
     state.SkipWithError("the simulated gauges did not stream");
@@ -69,17 +81,10 @@ BENCHMARK(BM_DisplayTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
 // service reminder reads and writes each gauge's level in the user's store.
 void BM_PeriodicChecksTick(benchmark::State& state) {
   SimCanAdapter adapter;
-  if (!adapter.Open()) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
-  ExecuteOnDatabase(QStringLiteral("DELETE FROM systems; INSERT INTO systems (name, can_interface, can_id) "
-                                   "VALUES ('Bench', '%1', 0)")
-                        .arg(adapter.PortName()));
+  if (!OpenBenchAdapter(state, adapter)) return;
   RecordingDialogs dialogs;
   MainWindowGuard window;
-  window->GUIUpdateTimer()->stop();
-  window->DebugLogTimer()->stop();
+  StopOwnTimers(*window.get());
   QElapsedTimer clock;
   qint64 nanoseconds = 0;
   for (auto _ : state) {
