@@ -52,3 +52,11 @@ std::optional<double> ParseNumber(const QString& text) {
   if (std::isfinite(value)) return value;
   return value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
 }
+
+std::optional<double> ParseFieldNumber(const QString& text) {
+  static const QRegularExpression whole(
+      QStringLiteral("^\\s*[+-]?(?:\\d+(?:[.,]\\d*)?|[.,]\\d+)(?:[eE][+-]?\\d+)?\\s*$"));
+  if (!whole.match(text).hasMatch()) return std::nullopt;
+  QString number = text;
+  return ParseNumber(number.replace(QLatin1Char(','), QLatin1Char('.')));
+}

@@ -21,3 +21,9 @@ QString FormatNumber(double value, const QString& pattern);
 // gives none. Values beyond the double range read as the largest finite one
 // of their sign, so the result is always finite.
 std::optional<double> ParseNumber(const QString& text);
+
+// A number typed into a field: the whole text (white space around it aside)
+// must be one number as ParseNumber reads it, with "." or "," as the decimal
+// mark ("260,5" reads 260.5). Anything else ("12abc", "1,5,0", "") gives none,
+// so that a field never takes half of what was typed.
+std::optional<double> ParseFieldNumber(const QString& text);

@@ -38,6 +38,17 @@ TEST(NumberFormat, ParsesTheLeadingNumberOrNone) {
     EXPECT_FALSE(ParseNumber(QString::fromLatin1(none)).has_value()) << none;
 }
 
+TEST(NumberFormat, AFieldNumberIsTheWholeTextWithEitherDecimalMark) {
+  const struct {
+    const char* text;
+    double value;
+  } numbers[] = {{"260,5", 260.5}, {" 260.5 ", 260.5}, {"-1200", -1200.0}, {",5", 0.5}, {"1,", 1.0}, {"+2e3", 2000.0}};
+  for (const auto& number : numbers)
+    EXPECT_EQ(ParseFieldNumber(QString::fromLatin1(number.text)), number.value) << number.text;
+  for (const char* none : {"", "  ", "12abc", "1,5,0", "4,2 kg", "abc", "- 3", "1.5.0", ","})
+    EXPECT_FALSE(ParseFieldNumber(QString::fromLatin1(none)).has_value()) << none;
+}
+
 TEST(NumberFormat, ReadsBackWhatItWrites) {
   for (const char* pattern : {"+##.00", "+####.0", "####", "-###.00"})
     for (double value : {0.0, 0.5, -0.5, 3.0, -1234.56})
