@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "ShellTestSupport.h"
 
 #include "shell/winStart.h"
@@ -52,6 +53,11 @@ TEST_F(StartWindow, ShowsVersionWarningAndLogo) {
   ASSERT_FALSE(start->cLogo()->pixmap().isNull());
   EXPECT_EQ(start->cLogo()->pixmap().size(), QSize(250, 60));
   EXPECT_EQ(start->cLogo()->geometry(), QRect(330, 20, 250, 60));
+}
+
+TEST_F(StartWindow, EveryTextFitsItsRoom) {
+  const QStringList faults = TextsWiderThanTheirRoom(*start);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 TEST_F(StartWindow, ReturnAndEscapePressNoButton) {
