@@ -25,9 +25,9 @@ constexpr Qt::Alignment kRight = Qt::AlignRight;
 // an adapter's name ("FT232R USB UART (ttyUSB0)") or a port with its
 // "<Not connected>" whole.
 constexpr int kPopupPixels = 15;
-constexpr int kCaptionWidth = 120;
-constexpr int kValueLeft = 355;
-constexpr int kPopupWidth = 260;
+constexpr int kCaptionWidth = 100;
+constexpr int kValueLeft = 335;
+constexpr int kPopupWidth = 280;
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 

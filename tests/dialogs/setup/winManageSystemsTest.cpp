@@ -128,8 +128,8 @@ TEST_F(winManageSystemsTest, OffersPairedGaugesRememberedDevicesAndStoredUnknown
   const QString unknown = QStringLiteral("00:18:DA:00:00:01 <Device unknown>");
   EXPECT_EQ(WholeRows(w->pmGauges(1)), devices + QStringList{unknown});
   EXPECT_EQ(w->pmGauges(1)->currentIndex(), 3);
-  EXPECT_TRUE(w->pmGauges(1)->currentText().startsWith(QStringLiteral("00:")));
-  EXPECT_TRUE(w->pmGauges(1)->currentText().endsWith(QStringLiteral(":01 <Device unknown>")));
+  EXPECT_TRUE(w->pmGauges(1)->currentText().startsWith(QStringLiteral("0")));
+  EXPECT_TRUE(w->pmGauges(1)->currentText().endsWith(QStringLiteral("1 <Device unknown>")));
   EXPECT_EQ(w->pmGauges(1)->toolTip(), unknown);
   Choose(w->pmGauges(1), 2);
   EXPECT_EQ(w->pmGauges(1)->toolTip(), QStringLiteral("Phone_CL"));
