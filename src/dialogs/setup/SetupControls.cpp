@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogKeys.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -12,8 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-#include <algorithm>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace SetupControls {
 
@@ -48,18 +47,46 @@ QLineEdit* MakeField(QWidget* parent, const QRect& geometry, int pixels) {
   return field;
 }
 
+void ShowInField(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  field->setCursorPosition(0);
+}
+
+namespace {
+
+void TipChosenRow(QComboBox* popup) { popup->setToolTip(popup->currentData(Qt::ToolTipRole).toString()); }
+
+int ClosedPopupTextWidth(const QComboBox* popup) {
+  QStyleOptionComboBox option;
+  option.initFrom(popup);
+  option.editable = popup->isEditable();
+  option.frame = popup->hasFrame();
+  return popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup).width();
+}
+
+}  // namespace
+
 QComboBox* MakePopup(QWidget* parent, const QRect& geometry, int pixels) {
   auto* popup = new QComboBox(parent);
   popup->setGeometry(geometry);
   popup->setFont(PixelFont(popup->font(), pixels));
+  QObject::connect(popup, &QComboBox::currentIndexChanged, popup, [popup] { TipChosenRow(popup); });
   return popup;
 }
 
-void FitPopupList(QComboBox* popup) {
+void AddPopupRow(QComboBox* popup, const QString& head, const QString& marker, const QVariant& tag) {
   const QFontMetrics metrics(popup->font());
-  int widest = 0;
-  for (int i = 0; i < popup->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(popup->itemText(i)));
-  popup->view()->setMinimumWidth(widest + 24);
+  const int room = ClosedPopupTextWidth(popup);
+  QString text = head + marker;
+  // Kerning makes a text's width differ a little from the sum of its parts.
+  for (int headRoom = room - metrics.horizontalAdvance(marker);
+       metrics.horizontalAdvance(text) > room && headRoom > 0; --headRoom) {
+    text = metrics.elidedText(head, Qt::ElideMiddle, headRoom) + marker;
+  }
+  popup->addItem(text, tag);
+  popup->setItemData(popup->count() - 1, head + marker, Qt::ToolTipRole);
+  // The first row becomes the chosen one before its tooltip is set.
+  TipChosenRow(popup);
 }
 
 QFrame* MakeSeparator(QWidget* parent, const QRect& geometry) {

@@ -22,11 +22,16 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 // A one-line label whose text cannot be selected.
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, int pixels, Qt::Alignment alignment);
 QLineEdit* MakeField(QWidget* parent, const QRect& geometry, int pixels = 18);
+// Shows the text from its start, so that a value wider than the field keeps
+// its sign in view.
+void ShowInField(QLineEdit* field, const QString& text);
+// A popup whose tooltip is the whole text of its chosen row.
 QComboBox* MakePopup(QWidget* parent, const QRect& geometry, int pixels = 18);
+// Adds a row that fits the closed popup: where head and marker together are
+// too wide, the head loses characters in its middle and the marker stays whole
+// ("00:18:…:00:07 <Device unknown>"). The row's tooltip is the whole text.
+void AddPopupRow(QComboBox* popup, const QString& head, const QString& marker, const QVariant& tag = {});
 QFrame* MakeSeparator(QWidget* parent, const QRect& geometry);
-// Widens the popup's open list to its longest row, which the closed popup may
-// cut ("00:18:DA:00:00:07 <Device unknown>").
-void FitPopupList(QComboBox* popup);
 
 }  // namespace SetupControls
 

@@ -49,7 +49,9 @@ void winAbout::CreateControls() {
   Label1_ = MakeLabel(this, QString::fromUtf8(kMakerDetails), QRect(75, 180, 200, 160), labelPixels, Qt::AlignHCenter);
   Label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1_->setEnabled(false);
-  lVersion_ = MakeLabel(this, QStringLiteral("-"), QRect(75, 140, 200, 20), labelPixels, Qt::AlignHCenter);
+  // Wider than the other labels, still centred: a development build's version
+  // with three-digit numbers ("Betaversion: Zedize dev 100.100.100") fits.
+  lVersion_ = MakeLabel(this, QStringLiteral("-"), QRect(25, 140, 300, 20), labelPixels, Qt::AlignHCenter);
   lName_ = MakeLabel(this, QStringLiteral("-"), QRect(75, 115, 200, 20), labelPixels, Qt::AlignHCenter);
 }
 

@@ -20,9 +20,14 @@ namespace {
 
 constexpr std::uint16_t kCanAdapterProductID = 0x6001;
 constexpr Qt::Alignment kRight = Qt::AlignRight;
-// Our font is wider than the one the window was drawn for: a size smaller
-// keeps a port with its "<Not connected>" readable in the popup's width.
+// Our font is wider than the one the window was drawn for: a size smaller,
+// and popups that take from their captions' room what those never need, show
+// an adapter's name ("FT232R USB UART (ttyUSB0)") or a port with its
+// "<Not connected>" whole.
 constexpr int kPopupPixels = 15;
+constexpr int kCaptionWidth = 100;
+constexpr int kValueLeft = 335;
+constexpr int kPopupWidth = 280;
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -64,19 +69,23 @@ void winManageSystems::CreateControls() {
   gpGaugeSelection_ = MakeGroup(this, kBTGaugeSelection(), QRect(210, 60, 420, 170));
   for (int i = 0; i < kPositionCount; ++i) {
     const int top = 85 + 35 * i;
-    pmGauges_[i] = MakePopup(gpGaugeSelection_, Inside(gpGaugeSelection_, 385, top, 230, 30), kPopupPixels);
+    pmGauges_[i] =
+        MakePopup(gpGaugeSelection_, Inside(gpGaugeSelection_, kValueLeft, top, kPopupWidth, 30), kPopupPixels);
     pmGauges_[i]->setObjectName(QStringLiteral("pmGauges%1").arg(i));
-    lbGaugePosition_[i] =
-        MakeLabel(gpGaugeSelection_, QStringLiteral("-"), Inside(gpGaugeSelection_, 225, top, 150, 30), 14, kRight);
+    lbGaugePosition_[i] = MakeLabel(gpGaugeSelection_, QStringLiteral("-"),
+                                    Inside(gpGaugeSelection_, 225, top, kCaptionWidth, 30), 14, kRight);
   }
   Separator1_ = MakeSeparator(this, QRect(15, 350, 610, 4));
 
   gpCanConfiguration_ = MakeGroup(this, kCANConfig(), QRect(210, 240, 420, 100));
-  lCANSysID_ = MakeLabel(gpCanConfiguration_, kCANSysID(), Inside(gpCanConfiguration_, 225, 265, 150, 30), 14, kRight);
-  tfCanSysID_ = MakeField(gpCanConfiguration_, Inside(gpCanConfiguration_, 385, 265, 80, 30));
-  Label2_ = MakeLabel(gpCanConfiguration_, QStringLiteral("Interface"), Inside(gpCanConfiguration_, 225, 300, 150, 30),
-                      14, kRight);
-  pmCanInterface_ = MakePopup(gpCanConfiguration_, Inside(gpCanConfiguration_, 385, 300, 230, 30), kPopupPixels);
+  lCANSysID_ =
+      MakeLabel(gpCanConfiguration_, kCANSysID(), Inside(gpCanConfiguration_, 225, 265, kCaptionWidth, 30), 14, kRight);
+  tfCanSysID_ = MakeField(gpCanConfiguration_, Inside(gpCanConfiguration_, kValueLeft, 265, 80, 30));
+  Label2_ = MakeLabel(gpCanConfiguration_, QStringLiteral("Interface"),
+                      Inside(gpCanConfiguration_, 225, 300, kCaptionWidth, 30), 14, kRight);
+  pmCanInterface_ =
+      MakePopup(gpCanConfiguration_, Inside(gpCanConfiguration_, kValueLeft, 300, kPopupWidth, 30), kPopupPixels);
+  pmCanInterface_->setObjectName(QStringLiteral("pmCanInterface"));
   Label1_ = MakeLabel(this, kName(), QRect(250, 15, 60, 30), 14, kRight);
 
   setTabOrder(lbSystems_, pbDelete_);
@@ -186,16 +195,20 @@ void winManageSystems::pbDelete_Action() { DeleteSystem(); }
 
 void winManageSystems::DeleteSystem() {
   if (!ActiveGaugeSystem_) return;
-  if (!ActiveGaugeSystem_->DeleteFromDatabase(DB)) Dialogs().ShowMessage(kErrDeleteFailed());
-  // Its edits go with it, also when the row stayed.
+  // A system that stays stays active, with its edits.
+  if (!ActiveGaugeSystem_->DeleteFromDatabase(DB)) {
+    Dialogs().ShowMessage(kErrDeleteFailed());
+    return;
+  }
   ActiveGaugeSystem_.reset();
   UpdateSystemList();
 }
 
 void winManageSystems::tfCanSysID_LostFocus() {
   if (!ActiveGaugeSystem_) return;
-  // Text without a number keeps the identifier; the field shows it again.
-  if (const std::optional<double> number = ParseNumber(tfCanSysID_->text())) {
+  // Text that is not wholly a number keeps the identifier; the field shows it
+  // again.
+  if (const std::optional<double> number = ParseFieldNumber(tfCanSysID_->text())) {
     const double whole = std::trunc(*number);
     ActiveGaugeSystem_->CanID = whole < 0 ? 0 : whole > 255 ? 255 : static_cast<std::int64_t>(whole);
   }
@@ -228,44 +241,42 @@ void winManageSystems::UpdateGaugePopupMenu(int index, const QString& address) {
   if (index < 0 || index >= kPositionCount) return;
   QComboBox* popup = pmGauges_[index];
   popup->clear();
-  popup->addItem(kDeviceNone(), QString());
+  AddPopupRow(popup, kDeviceNone(), QString(), QString());
   int selected = 0;
   bool found = false;
-  const auto add = [&](const QString& text, const QString& tag) {
-    popup->addItem(text, tag);
+  const auto add = [&](const QString& name, const QString& suffix, const QString& tag) {
+    AddPopupRow(popup, name, suffix, tag);
     if (!address.isEmpty() && SameText(address, tag)) {
       selected = popup->count() - 1;
       found = true;
     }
   };
-  for (const BTLE::DEVICE_INFO& device : BTLEDevices) add(device.Name.Text() + QStringLiteral("_LE"), device.MacAddress);
-  for (const auto& device : BTCLDevices) add(device.Name + QStringLiteral("_CL"), device.Address);
+  for (const BTLE::DEVICE_INFO& device : BTLEDevices) add(device.Name.Text(), QStringLiteral("_LE"), device.MacAddress);
+  for (const auto& device : BTCLDevices) add(device.Name, QStringLiteral("_CL"), device.Address);
   if (!address.isEmpty() && !found) {
-    popup->addItem(address + QLatin1Char(' ') + kDeviceUnknown(), address);
+    AddPopupRow(popup, address, QLatin1Char(' ') + kDeviceUnknown(), address);
     selected = popup->count() - 1;
   }
   popup->setCurrentIndex(selected);
-  FitPopupList(popup);
 }
 
 void winManageSystems::UpdateCanInterfacePopupMenu(const QString& port) {
   pmCanInterface_->clear();
-  pmCanInterface_->addItem(kDeviceNone());
+  AddPopupRow(pmCanInterface_, kDeviceNone(), QString());
   int selected = 0;
   bool found = false;
   for (const SerEnum::SerPortInfo& candidate : CanInterfaces) {
-    pmCanInterface_->addItem(candidate.FriendlyName, candidate.Name);
+    AddPopupRow(pmCanInterface_, candidate.FriendlyName, QString(), candidate.Name);
     if (!port.isEmpty() && SameText(candidate.Name, port)) {
       selected = pmCanInterface_->count() - 1;
       found = true;
     }
   }
   if (!port.isEmpty() && !found) {
-    pmCanInterface_->addItem(port + QLatin1Char(' ') + kDeviceNotConnected(), port);
+    AddPopupRow(pmCanInterface_, port, QLatin1Char(' ') + kDeviceNotConnected(), port);
     selected = pmCanInterface_->count() - 1;
   }
   pmCanInterface_->setCurrentIndex(selected);
-  FitPopupList(pmCanInterface_);
 }
 
 void winManageSystems::pmGauges_Change(int index) {

@@ -22,9 +22,11 @@ constexpr int kRowTops[] = {105, 145, 185, 225};
 constexpr int kLabelLeft = 230;
 constexpr int kLabelWidth = 190;
 constexpr int kFieldLeft = 430;
-constexpr int kFieldWidth = 80;
-constexpr int kUnitLeft = 520;
-constexpr int kUnitWidth = 80;
+// Wide enough for a weight offset of four integer digits and its sign
+// ("-1000.00") in our font; the unit labels move aside by as much.
+constexpr int kFieldWidth = 90;
+constexpr int kUnitLeft = 530;
+constexpr int kUnitWidth = 70;
 constexpr int kRowHeight = 30;
 
 double NotBelowZero(double value) { return value < 0 ? 0.0 : value; }
@@ -228,7 +230,7 @@ void winManageVehicles::UpdateGUI() {
   pbDeleteVehicle_->setEnabled(ActiveVehicle_ != nullptr);
   const VehicleClass* v = ActiveVehicle_.get();
   const auto show = [v](QLineEdit* field, double value, const char* pattern) {
-    field->setText(v ? FormatNumber(value, QLatin1String(pattern)) : QString());
+    ShowInField(field, v ? FormatNumber(value, QLatin1String(pattern)) : QString());
   };
   for (int i = 0; i < kPositionCount; ++i) {
     show(tfWeightOffset_[i], v ? v->WeightOffsets[i] : 0, kOffsetPattern);
@@ -259,8 +261,11 @@ void winManageVehicles::AddVehicle() {
 
 void winManageVehicles::DeleteVehicle() {
   if (!ActiveVehicle_) return;
-  if (!ActiveVehicle_->DeleteFromDatabase(DB)) Dialogs().ShowMessage(kErrDeleteFailed());
-  // Its edits go with it, also when the row stayed.
+  // A vehicle that stays stays active, with its edits.
+  if (!ActiveVehicle_->DeleteFromDatabase(DB)) {
+    Dialogs().ShowMessage(kErrDeleteFailed());
+    return;
+  }
   ActiveVehicle_.reset();
   UpdateVehicleList();
 }
@@ -268,8 +273,9 @@ void winManageVehicles::DeleteVehicle() {
 void winManageVehicles::TakeNumber(const QLineEdit* field, const std::function<void(VehicleClass&, double)>& set) {
   // With no vehicle the typed text stays until the next refresh.
   if (!ActiveVehicle_) return;
-  // Text without a number keeps the setting; the field shows it again.
-  if (const std::optional<double> number = ParseNumber(field->text())) set(*ActiveVehicle_, *number);
+  // Text that is not wholly a number keeps the setting; the field shows it
+  // again.
+  if (const std::optional<double> number = ParseFieldNumber(field->text())) set(*ActiveVehicle_, *number);
   UpdateGUI();
 }
 

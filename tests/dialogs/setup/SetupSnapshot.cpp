@@ -1,5 +1,7 @@
-// Draws the system manager, the vehicle manager and the about box, each with
-// something to show, into PNG files of the folder given (default: /tmp).
+// Draws the system manager (with a gauge it does not know, a long classic
+// device name and a port that is not there), the vehicle manager (with
+// negative offsets) and the about box into PNG files of the folder given
+// (default: /tmp).
 #include "FakeDeviceCatalogue.h"
 #include "RecordingDialogs.h"
 #include "connections/SerialPortList.h"
@@ -52,14 +54,17 @@ int main(int argc, char** argv) {
   }
   db.ExecuteSQL(QStringLiteral(
       "INSERT INTO systems (name, gauge_0, gauge_1, gauge_2, gauge_3, can_interface, can_id) VALUES "
-      "('Workshop', '00:18:DA:12:34:56', '00:06:66:AB:CD:EF', '00:18:DA:00:00:07', '', 'ttyUSB0', 3),"
+      "('Workshop', '00:18:DA:12:34:56', '00:06:66:AB:CD:EF', '00:18:DA:00:00:07', '00:1A:7D:DA:71:13', 'ttyUSB0', "
+      "255),"
       "('Track', '', '', '', '', 'COM7', 0);"
       "INSERT INTO vehicles (name, icon) VALUES ('Formula car', 'BackgroundCar.png'), ('Touring car', 'car.png');"));
 
   FakeDeviceCatalogue catalogue;
   catalogue.LEDevicePaths = {QStringLiteral(
       "\\\\?\\bthledevice#{6e400001-c352-11e5-953d-0002a5d5c51b}_0018DA123456#7&1a2b&0&0023")};
-  catalogue.ClassicDevices = {{{QStringLiteral("QMWheel CL"), QStringLiteral("00:06:66:AB:CD:EF")}}};
+  catalogue.ClassicDevices = {{{QStringLiteral("QMWheel CL"), QStringLiteral("00:06:66:AB:CD:EF")}},
+                              {{QStringLiteral("Mechanic's phone in the workshop of the race team"),
+                                QStringLiteral("00:1A:7D:DA:71:13")}}};
   SetBluetoothDeviceCatalogue(&catalogue);
   SnapshotPorts ports;
   SetSerialPortList(&ports);
@@ -71,7 +76,8 @@ int main(int argc, char** argv) {
       systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(row));
       Save(systems, QDir(folder).filePath(QStringLiteral("systems-%1.png").arg(systems.lbSystems()->topLevelItem(row)->text(0))));
     }
-    systems.lbSystems()->setCurrentItem(systems.lbSystems()->topLevelItem(1));
+    const auto workshop = systems.lbSystems()->findItems(QStringLiteral("Workshop"), Qt::MatchExactly);
+    systems.lbSystems()->setCurrentItem(workshop.value(0));
     QComboBox* rearLeft = systems.pmGauges(2);
     rearLeft->showPopup();
     QApplication::processEvents();
@@ -79,6 +85,13 @@ int main(int argc, char** argv) {
     rearLeft->hidePopup();
   }
   {
+    const auto stored = VehicleClass::GetVehiclesFromDatabase(db);
+    VehicleClass& formula = *stored.front();
+    formula.WeightOffsets = {-1000, 12.5, -3.25, 0};
+    formula.RideHeightOffset = {-9999.9, 4.5, 0, -12};
+    formula.CamberOffset = {-99.99, 0.5, -1.25, 0};
+    formula.WheelBase = 12500;
+    if (!formula.StoreConfigToDatabase(db)) return 1;
     winManageVehicles vehicles(db);
     vehicles.lbVehicles()->setCurrentItem(vehicles.lbVehicles()->topLevelItem(0));
     Save(vehicles, QDir(folder).filePath("vehicles.png"));

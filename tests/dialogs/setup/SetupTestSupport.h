@@ -6,6 +6,7 @@
 #include "dialogs/setup/SetupControls.h"
 #include "platform/SQLiteConnection.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +70,13 @@ class SetupDialogTest : public ::testing::Test {
     for (int i = 0; i < popup->count(); ++i) rows << popup->itemText(i);
     return rows;
   }
+  // The whole texts of the rows, which a row too wide for its popup shows
+  // shortened.
+  static QStringList WholeRows(const QComboBox* popup) {
+    QStringList rows;
+    for (int i = 0; i < popup->count(); ++i) rows << popup->itemData(i, Qt::ToolTipRole).toString();
+    return rows;
+  }
   static void SelectRow(SetupListBox* list, int row) {
     if (row < 0) list->clearSelection();
     else list->setCurrentItem(list->topLevelItem(row));
@@ -83,6 +91,17 @@ class SetupDialogTest : public ::testing::Test {
   static void Leave(QLineEdit* field) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(field, &out);
+  }
+  // Return and Escape as the user presses them: to the control that has the
+  // focus in the active window, which hands on what it does not take.
+  static void PressReturnAndEscapeIn(QWidget* window, QWidget* focused) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    focused->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+    }
   }
   static void TypeAndLeave(QLineEdit* field, const QString& text) {
     Type(field, text);

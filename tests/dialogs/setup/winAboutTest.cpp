@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationCore.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -51,8 +52,13 @@ TEST_F(StageCode, TheBoxShowsTitleNameAndVersion) {
 TEST_F(StageCode, ReturnAndEscapeLeaveItOpenOKClosesIt) {
   winAbout about(2, 5, 2);
   about.show();
-  QTest::keyClick(&about, Qt::Key_Escape);
-  QTest::keyClick(about.pbClose(), Qt::Key_Return);
+  about.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+  // The button is the one control that takes the focus; the keys go to it.
+  ASSERT_EQ(QApplication::focusWidget(), about.pbClose());
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+  }
   EXPECT_TRUE(about.isVisible());
   about.pbClose()->click();
   EXPECT_FALSE(about.isVisible());

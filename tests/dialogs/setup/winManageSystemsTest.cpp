@@ -123,13 +123,23 @@ TEST_F(winManageSystemsTest, OffersPairedGaugesRememberedDevicesAndStoredUnknown
   EXPECT_EQ(w->pmGauges(0)->currentIndex(), 0);
   EXPECT_EQ(w->pmGauges(0)->itemData(1).toString(), kLEAddress);
   EXPECT_EQ(w->pmGauges(0)->itemData(2).toString(), kPhoneAddress);
-  EXPECT_EQ(Rows(w->pmGauges(1)), devices + QStringList{QStringLiteral("00:18:DA:00:00:01 <Device unknown>")});
+  // The unknown address gives up its middle so that its marker stays whole in
+  // the closed popup; the whole text is the row's and the popup's tooltip.
+  const QString unknown = QStringLiteral("00:18:DA:00:00:01 <Device unknown>");
+  EXPECT_EQ(WholeRows(w->pmGauges(1)), devices + QStringList{unknown});
   EXPECT_EQ(w->pmGauges(1)->currentIndex(), 3);
+  EXPECT_TRUE(w->pmGauges(1)->currentText().startsWith(QStringLiteral("0")));
+  EXPECT_TRUE(w->pmGauges(1)->currentText().endsWith(QStringLiteral("1 <Device unknown>")));
+  EXPECT_EQ(w->pmGauges(1)->toolTip(), unknown);
+  Choose(w->pmGauges(1), 2);
+  EXPECT_EQ(w->pmGauges(1)->toolTip(), QStringLiteral("Phone_CL"));
   // Addresses compare without regard to letter case.
   EXPECT_EQ(w->pmGauges(2)->currentIndex(), 1);
 
+  // The adapter's name and the absent port show whole.
   EXPECT_EQ(Rows(w->pmCanInterface()), (QStringList{QStringLiteral("<None>"), QStringLiteral("FT232R USB UART (ttyUSB0)"),
                                                     QStringLiteral("COM7 <Not connected>")}));
+  EXPECT_EQ(WholeRows(w->pmCanInterface()), Rows(w->pmCanInterface()));
   EXPECT_EQ(w->pmCanInterface()->currentIndex(), 2);
 
   Select(*w, QStringLiteral("B"));
@@ -198,7 +208,7 @@ TEST_F(winManageSystemsTest, AnAddressOfferedTwiceSelectsTheLaterRow) {
   EXPECT_EQ(w->pmGauges(0)->count(), 4);
 }
 
-TEST_F(winManageSystemsTest, CanIdentifierIsCutAndLimited) {
+TEST_F(winManageSystemsTest, CanIdentifierIsReadWholeCutAndLimited) {
   AddSystem(QStringLiteral("A"), {}, {}, 7);
   auto w = Open();
   Select(*w, QStringLiteral("A"));
@@ -208,7 +218,10 @@ TEST_F(winManageSystemsTest, CanIdentifierIsCutAndLimited) {
     const char* typed;
     std::int64_t held;
   } cases[] = {{"42", 42}, {"3.9", 3}, {"-0.9", 0}, {"-5", 0},         {"256", 255},
-               {"300", 255}, {"99999999999999999999", 255}, {"12", 12}, {"abc", 12}, {"", 12}};
+               {"300", 255}, {"99999999999999999999", 255}, {"12", 12}, {"abc", 12}, {"", 12},
+               // A comma is a decimal mark; a text that is not wholly a number
+               // keeps the identifier held.
+               {"4,2", 4}, {" 42 ", 42}, {"12abc", 42}, {"1 2", 42}, {"3.9.1", 42}, {"-0,9", 0}};
   for (const Case& c : cases) {
     TypeAndLeave(w->tfCanSysID(), QString::fromLatin1(c.typed));
     EXPECT_EQ(w->ActiveGaugeSystem()->CanID, c.held) << c.typed;
@@ -335,7 +348,8 @@ TEST_F(winManageSystemsTest, FailuresOfTheDatabaseAreShown) {
 
   w->pbDelete()->click();
   EXPECT_EQ(dialogs.Messages.last(), winManageSystems::kErrDeleteFailed());
-  EXPECT_EQ(w->ActiveGaugeSystem(), nullptr);
+  ASSERT_NE(w->ActiveGaugeSystem(), nullptr);
+  EXPECT_EQ(w->ActiveGaugeSystem()->Name, QStringLiteral("B"));
   EXPECT_EQ(w->lbSystems()->topLevelItemCount(), 2);
 
   SQLiteConnection reader;
@@ -352,12 +366,40 @@ TEST_F(winManageSystemsTest, FailuresOfTheDatabaseAreShown) {
   EXPECT_EQ(w->lbSystems()->topLevelItemCount(), 2);
 }
 
-TEST_F(winManageSystemsTest, ReturnAndEscapePressNothing) {
+TEST_F(winManageSystemsTest, ASystemThatADeleteLeavesStaysActiveWithItsEdits) {
+  OfferDevices();
+  const auto a = AddSystem(QStringLiteral("A"));
+  AddSystem(QStringLiteral("B"));
   auto w = Open();
-  QTest::keyClick(w.get(), Qt::Key_Escape);
-  QTest::keyClick(w.get(), Qt::Key_Return);
-  QTest::keyClick(w->pbClose(), Qt::Key_Return);
+  ASSERT_TRUE(db.ExecuteSQL(
+      QStringLiteral("CREATE TRIGGER stay BEFORE DELETE ON systems BEGIN SELECT RAISE(ABORT, 'kept'); END;")));
+  Select(*w, QStringLiteral("A"));
+  TypeAndLeave(w->tfCanSysID(), QStringLiteral("5"));
+  Choose(w->pmGauges(0), 1);
+  w->pbDelete()->click();
+  EXPECT_EQ(dialogs.Messages, QStringList{winManageSystems::kErrDeleteFailed()});
+  ASSERT_NE(w->ActiveGaugeSystem(), nullptr);
+  EXPECT_EQ(w->ActiveGaugeSystem()->Name, QStringLiteral("A"));
+  EXPECT_EQ(w->lbSystems()->selectedItems().value(0), w->lbSystems()->topLevelItem(RowOf(*w, QStringLiteral("A"))));
+  EXPECT_TRUE(w->pbDelete()->isEnabled());
+  EXPECT_EQ(w->tfCanSysID()->text(), QStringLiteral("5"));
+  EXPECT_EQ(w->pmGauges(0)->currentIndex(), 1);
+  w->close();
+  EXPECT_EQ(Column(a, "can_id"), QStringLiteral("5"));
+  EXPECT_EQ(Column(a, "gauge_0"), kLEAddress);
+}
+
+TEST_F(winManageSystemsTest, ReturnAndEscapePressNothing) {
+  const auto id = AddSystem(QStringLiteral("A"), {}, {}, 3);
+  auto w = Open();
+  Select(*w, QStringLiteral("A"));
+  Type(w->tfCanSysID(), QStringLiteral("9"));
+  PressReturnAndEscapeIn(w.get(), w->tfCanSysID());
   EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Column(id, "can_id"), QStringLiteral("3"));
+  PressReturnAndEscapeIn(w.get(), w->pbClose());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 }  // namespace

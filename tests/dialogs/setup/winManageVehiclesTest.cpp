@@ -130,6 +130,15 @@ TEST_F(winManageVehiclesTest, EachFieldTakesItsNumberWithItsPatternAndLimit) {
       {weight1, "1000", [&] { return v.WeightOffsets[1]; }, 1000, "+1000.00"},
       {weight1, "abc", [&] { return v.WeightOffsets[1]; }, 1000, "+1000.00"},
       {weight1, "", [&] { return v.WeightOffsets[1]; }, 1000, "+1000.00"},
+      // A comma is a decimal mark; a text that is not wholly a number keeps
+      // the setting held.
+      {weight1, "1,5", [&] { return v.WeightOffsets[1]; }, 1.5, "+1.50"},
+      {weight1, "12abc", [&] { return v.WeightOffsets[1]; }, 1.5, "+1.50"},
+      {weight1, " -2,25 ", [&] { return v.WeightOffsets[1]; }, -2.25, "-2.25"},
+      {weight1, "1,5,0", [&] { return v.WeightOffsets[1]; }, -2.25, "-2.25"},
+      {camber3, "0,75", [&] { return v.CamberOffset[3]; }, 0.75, "+.75"},
+      {height2, "4,2 mm", [&] { return v.RideHeightOffset[2]; }, 12.34, "+12.3"},
+      {wheelBase, "2650,4", [&] { return v.WheelBase; }, 2650.4, "2650"},
       {wheelBase, "2600.6", [&] { return v.WheelBase; }, 2600.6, "2601"},
       {wheelBase, "-5", [&] { return v.WheelBase; }, 0, "0"},
       {wheelBase, "12500", [&] { return v.WheelBase; }, 12500, "12500"},
@@ -139,6 +148,7 @@ TEST_F(winManageVehiclesTest, EachFieldTakesItsNumberWithItsPatternAndLimit) {
       {decimalsToe, "-1", [&] { return double(v.DecimalsToe); }, 0, "0"},
       {decimalsToe, "5", [&] { return double(v.DecimalsToe); }, 2, "2"},
       {decimalsToe, "0", [&] { return double(v.DecimalsToe); }, 0, "0"},
+      {decimalsToe, "1,9", [&] { return double(v.DecimalsToe); }, 1, "1"},
       {decimalsToe, "99999999999999999999", [&] { return double(v.DecimalsToe); }, 2, "2"},
       {decimalsToe, "", [&] { return double(v.DecimalsToe); }, 2, "2"},
   };
@@ -154,6 +164,31 @@ TEST_F(winManageVehiclesTest, EachFieldTakesItsNumberWithItsPatternAndLimit) {
   EXPECT_EQ(v.WeightOffsets[0], 0);
   EXPECT_EQ(v.WeightOffsets[2], 0);
   EXPECT_EQ(v.RimDiameter[1], 450);
+}
+
+TEST_F(winManageVehiclesTest, AValueWiderThanItsFieldShowsItsStart) {
+  AddVehicle(QStringLiteral("Car"));
+  auto w = Open();
+  Select(*w, QStringLiteral("Car"));
+  TypeAndLeave(w->tfWeightOffset(0), QStringLiteral("-123456789"));
+  EXPECT_EQ(w->tfWeightOffset(0)->text(), QStringLiteral("-123456789.00"));
+  EXPECT_EQ(w->tfWeightOffset(0)->cursorPosition(), 0);
+  // Every field is rewritten from the vehicle, and each shows its start.
+  for (QLineEdit* field : AllFields(*w)) EXPECT_EQ(field->cursorPosition(), 0) << field->text().toStdString();
+}
+
+TEST_F(winManageVehiclesTest, ReturnAndEscapePressNothing) {
+  const auto a = AddVehicle(QStringLiteral("A"));
+  auto w = Open();
+  Select(*w, QStringLiteral("A"));
+  Type(w->tfWheelBase(), QStringLiteral("2700"));
+  w->tpConfig()->setCurrentIndex(3);
+  PressReturnAndEscapeIn(w.get(), w->tfWheelBase());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(StoredWheelBase(a), -1);
+  PressReturnAndEscapeIn(w.get(), w->pbClose());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(winManageVehiclesTest, FieldOfIndexIEditsPositionI) {
@@ -190,7 +225,7 @@ TEST_F(winManageVehiclesTest, EveryShownTextConvertsBackToItself) {
                               winManageVehicles::kWholePattern}) {
     for (const double value : values) {
       const QString shown = FormatNumber(value, QLatin1String(pattern));
-      const std::optional<double> read = ParseNumber(shown);
+      const std::optional<double> read = ParseFieldNumber(shown);
       ASSERT_TRUE(read) << shown.toStdString();
       EXPECT_EQ(FormatNumber(*read, QLatin1String(pattern)), shown) << pattern << " " << value;
     }
@@ -277,6 +312,25 @@ TEST_F(winManageVehiclesTest, EditsOfTheActiveVehicleSurviveANewVehicle) {
   EXPECT_EQ(StoredWheelBase(a), 2660);
 }
 
+TEST_F(winManageVehiclesTest, AVehicleThatADeleteLeavesStaysActiveWithItsEdits) {
+  const auto a = AddVehicle(QStringLiteral("A"));
+  AddVehicle(QStringLiteral("B"));
+  auto w = Open();
+  ASSERT_TRUE(db.ExecuteSQL(
+      QStringLiteral("CREATE TRIGGER stay BEFORE DELETE ON vehicles BEGIN SELECT RAISE(ABORT, 'kept'); END;")));
+  Select(*w, QStringLiteral("A"));
+  TypeAndLeave(w->tfWheelBase(), QStringLiteral("2750"));
+  w->pbDeleteVehicle()->click();
+  EXPECT_EQ(dialogs.Messages, QStringList{winManageVehicles::kErrDeleteFailed()});
+  ASSERT_NE(w->ActiveVehicle(), nullptr);
+  EXPECT_EQ(w->ActiveVehicle()->Name, QStringLiteral("A"));
+  EXPECT_EQ(w->lbVehicles()->selectedItems().value(0), w->lbVehicles()->topLevelItem(RowOf(*w, QStringLiteral("A"))));
+  EXPECT_TRUE(w->pbDeleteVehicle()->isEnabled());
+  EXPECT_EQ(w->tfWheelBase()->text(), QStringLiteral("2750"));
+  w->close();
+  EXPECT_EQ(StoredWheelBase(a), 2750);
+}
+
 TEST_F(winManageVehiclesTest, FailuresOfTheDatabaseAreShown) {
   AddVehicle(QStringLiteral("A"));
   AddVehicle(QStringLiteral("B"));
@@ -290,7 +344,8 @@ TEST_F(winManageVehiclesTest, FailuresOfTheDatabaseAreShown) {
 
   w->pbDeleteVehicle()->click();
   EXPECT_EQ(dialogs.Messages.last(), winManageVehicles::kErrDeleteFailed());
-  EXPECT_EQ(w->ActiveVehicle(), nullptr);
+  ASSERT_NE(w->ActiveVehicle(), nullptr);
+  EXPECT_EQ(w->ActiveVehicle()->Name, QStringLiteral("B"));
   EXPECT_EQ(w->lbVehicles()->topLevelItemCount(), 2);
 
   SQLiteConnection reader;
