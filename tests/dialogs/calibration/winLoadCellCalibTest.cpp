@@ -45,6 +45,10 @@ class LoadCellCalib : public GaugeDialogTest<winLoadCellCalib> {
   void StoreAll(const std::vector<double>& raws, const std::vector<double>& references) {
     for (std::size_t i = 0; i < raws.size(); ++i) Store(QString::number(references[i]), raws[i]);
   }
+  void ExpectEveryTextFits(const std::string& when) {
+    const QStringList faults = TextsWiderThanTheirRoom(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << when << ": " << faults.join(QLatin1Char('\n')).toStdString();
+  }
   QStringList Column(const char* list, int column) const {
     QStringList texts;
     auto* tree = Child<QTreeWidget>(list);
@@ -125,10 +129,14 @@ TEST_F(LoadCellCalib, WithoutALinkEveryActionStopsBeforeItsQuestion) {
 }
 
 TEST_F(LoadCellCalib, ShowsTheLiveWeightInKilogramPattern) {
-  for (auto [weight, text] : {std::pair{12.3, "12.30"}, std::pair{0.5, ".50"}, std::pair{-5.0, "-5.00"}}) {
+  dialog->show();
+  // The last is the widest weight the gauge can report.
+  for (auto [weight, text] : {std::pair{12.3, "12.30"}, std::pair{0.5, ".50"}, std::pair{-5.0, "-5.00"},
+                              std::pair{-21474836.48, "-21474836.48"}}) {
     gauge->Scale_Weight = weight;
     dialog->PollTimer_Action();
     EXPECT_EQ(Text("tfWeightMeasured"), QString::fromLatin1(text));
+    ExpectEveryTextFits(text);
   }
   EXPECT_FALSE(Button("pbDeleteSelectedSample")->isEnabled());
 }
@@ -146,12 +154,14 @@ struct FitCase {
 
 class LoadCellFit : public LoadCellCalib, public testing::WithParamInterface<FitCase> {};
 
-TEST_P(LoadCellFit, ShowsTheFitAndSendsItOnYes) {
+TEST_P(LoadCellFit, ShowsTheFitWholeAndSendsItOnYes) {
   const FitCase& c = GetParam();
+  dialog->show();
   StoreAll(c.raws, c.references);
   EXPECT_EQ(Text("tfAdjustGain"), QString::fromLatin1(c.gain));
   EXPECT_EQ(Text("tfAdjustOffset"), QString::fromLatin1(c.offset));
   EXPECT_EQ(Text("tfAdjustRSquared"), QString::fromLatin1(c.rSquared));
+  ExpectEveryTextFits(c.name);
   EXPECT_EQ(Column("lbAdjustedSamples", 1), c.adjusted);
   EXPECT_EQ(Column("lbAdjustedSamples", 0), Column("lbSamples", 0));
   EXPECT_TRUE(Button("pbAdjust")->isEnabled());
@@ -187,7 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A falling line fits, but the gauge takes no negative gain.
         FitCase{"Falling", {10, 20}, {20, 10}, "-1.000", "-30.000", "1.000", {"20.00", "10.00"}, nullptr},
         // 2e-5 passes as a gain above 0, but its word would be 0: every weight 0.
-        FitCase{"GainWordZero", {0, 1000}, {0, 0.02}, ".000", ".000", "1.000", {".00", ".02"}, nullptr}),
+        FitCase{"GainWordZero", {0, 1000}, {0, 0.02}, ".000", ".000", "1.000", {".00", ".02"}, nullptr},
+        // The widest results a fit gives: a steep falling line far from zero,
+        // equal raws under close references.
+        FitCase{"FallingFarFromZero", {1200, 1200.2}, {520.2, 0}, "-2601.000", "-1200.200", "1.000", {"520.20", ".00"},
+                nullptr},
+        FitCase{"EqualRawsCloseReferences", {5, 5}, {500, 510}, ".000", "", "-10201.000", {"---", "---"}, nullptr},
+        FitCase{"EqualRawsCloserReferences", {5, 5}, {549, 550}, ".000", "", "-1207801.000", {"---", "---"},
+                nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadCellCalib, DefaultAdjustmentSendsTheFactoryValuesOnYesOnly) {
@@ -253,37 +270,6 @@ TEST_F(LoadCellCalib, NeitherReturnNorEscapeCloses) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->Samples().empty());
   EXPECT_TRUE(dialogs.Messages.isEmpty());
-}
-
-// Each filled with results as wide as a fit gives them: a steep falling line
-// far from zero, equal raws under close references, the widest live weight.
-TEST_F(LoadCellCalib, WidestValuesShowWhole) {
-  struct Case {
-    const char* name;
-    std::vector<double> raws;
-    std::vector<double> references;
-    const char* gain;
-    const char* offset;
-    const char* rSquared;
-  };
-  const Case cases[] = {
-      {"falling far from zero", {1200, 1200.2}, {520.2, 0}, "-2601.000", "-1200.200", "1.000"},
-      {"equal raws", {5, 5}, {500, 510}, ".000", "", "-10201.000"},
-      {"equal raws, closer references", {5, 5}, {549, 550}, ".000", "", "-1207801.000"},
-  };
-  dialog->show();
-  for (const Case& c : cases) {
-    dialog->pbDeleteAllSamples_Action();
-    StoreAll(c.raws, c.references);
-    gauge->Scale_Weight = -21474836.48;
-    dialog->PollTimer_Action();
-    EXPECT_EQ(Text("tfAdjustGain"), QString::fromLatin1(c.gain)) << c.name;
-    EXPECT_EQ(Text("tfAdjustOffset"), QString::fromLatin1(c.offset)) << c.name;
-    EXPECT_EQ(Text("tfAdjustRSquared"), QString::fromLatin1(c.rSquared)) << c.name;
-    EXPECT_EQ(Text("tfWeightMeasured"), QStringLiteral("-21474836.48"));
-    const QStringList faults = TextsWiderThanTheirRoom(*dialog);
-    EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QLatin1Char('\n')).toStdString();
-  }
 }
 
 // A value wider than even the smallest text still shows its sign.
