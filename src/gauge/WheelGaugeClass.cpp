@@ -124,11 +124,15 @@ void TakeSensorInfo(const ByteBuffer& m, WheelGaugeClass::eSensType& type, std::
   minor = m.UInt8Value(4);
 }
 
-// Messages 0x0B and 0x1B: the word goes to its index; the array never grows.
+// Messages 0x0B and 0x1B: the word goes to its index, with its receive time;
+// the array never grows.
 template <std::size_t N>
-void TakeConfigWord(const ByteBuffer& m, std::array<std::uint16_t, N>& words) {
+void TakeConfigWord(const ByteBuffer& m, std::array<std::uint16_t, N>& words, std::array<double, N>& received,
+                    double now) {
   const std::uint8_t index = m.UInt8Value(1);
-  if (index < N) words[index] = m.UInt16Value(3);
+  if (index >= N) return;
+  words[index] = m.UInt16Value(3);
+  received[index] = now;
 }
 
 }  // namespace
@@ -310,7 +314,7 @@ void WheelGaugeClass::DecodeScalar(std::uint8_t id, const ByteBuffer& m, double 
       Toe_SensTimeout = now;
       break;
     case 0x0A: TakeSensorInfo(m, Toe_SensType, Toe_FirmwareMajor, Toe_FirmwareMinor); break;
-    case 0x0B: TakeConfigWord(m, Toe_Config); break;
+    case 0x0B: TakeConfigWord(m, Toe_Config, Toe_ConfigReceived, now); break;
     case 0x10:
       Scale_Weight = m.Int32Value(1) / 100.0;
       Scale_WeightRaw = m.Int32Value(5) / 100.0;
@@ -333,7 +337,7 @@ void WheelGaugeClass::DecodeScalar(std::uint8_t id, const ByteBuffer& m, double 
       RH_SensTimeout = now;
       break;
     case 0x1A: TakeSensorInfo(m, RH_SensType, RH_FirmwareMajor, RH_FirmwareMinor); break;
-    case 0x1B: TakeConfigWord(m, RH_Config); break;
+    case 0x1B: TakeConfigWord(m, RH_Config, RH_ConfigReceived, now); break;
     case 0x1F:
       RH_RawValue = m.UInt16Value(1);
       RH_RawTimeout = now;
@@ -509,7 +513,8 @@ bool WheelGaugeClass::ScaleSetAdjustment(double offset, double gain) {
   if (!(gain > 0.0 && gain < 4.0)) return false;
   const auto scaledOffset = ScaledInt32(offset, 100.0);
   const auto scaledGain = ScaledUInt16(gain, 16384.0);
-  if (!scaledOffset || !scaledGain) return false;
+  // A gain word of 0 would make every later weight of the gauge read 0.
+  if (!scaledOffset || !scaledGain || *scaledGain == 0) return false;
   ByteBuffer message(7);
   message.SetUInt8Value(0, 0x92);
   message.SetInt32Value(1, *scaledOffset);

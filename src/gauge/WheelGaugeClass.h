@@ -200,7 +200,7 @@ class WheelGaugeClass {
   bool ToeSetConfig(std::uint8_t index);  // sends Toe_Config[index]
   bool ToeSetLeds(eLedCode first, eLedCode second);
   bool ToeSetControl(std::uint16_t value);
-  // offset in kg, gain strictly between 0 and 4.
+  // offset in kg, gain strictly between 0 and 4 and not so small that its word is 0.
   bool ScaleSetAdjustment(double offset, double gain);
   bool ScaleGetWeightLimit();
   // limit in kg, both at most 1000.
@@ -259,6 +259,9 @@ class WheelGaugeClass {
   std::int64_t RH_FirmwareMinor = 0;
   std::array<std::uint16_t, 3> Toe_Config{};
   std::array<std::uint16_t, 4> RH_Config{};
+  // Receive time of each configuration word's last answer; 0 = never answered.
+  std::array<double, 3> Toe_ConfigReceived{};
+  std::array<double, 4> RH_ConfigReceived{};
   eSensType Toe_SensType = eSensType::Unknown;
   eSensType RH_SensType = eSensType::Unknown;
   // Date of the last service; empty until the gauge reports it.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeWidget>
 
 namespace calibration_widgets {
@@ -13,11 +15,25 @@ namespace {
 
 constexpr int kTextSize = 14;
 constexpr int kFieldSize = 18;
+// The smallest text a value is fitted into; still readable at a glance.
+constexpr int kSmallestFieldSize = 10;
 
 void SetPixelFont(QWidget* widget, int pixels) {
   QFont font = widget->font();
   font.setPixelSize(pixels);
   widget->setFont(font);
+}
+
+// The width a line edit draws its text in: inside its frame and margins, less
+// the two pixels it keeps on either side.
+int TextRoom(const QLineEdit& field) {
+  QStyleOptionFrame option;
+  option.initFrom(&field);
+  option.rect = field.rect();
+  option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+  const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+  const QMargins margins = field.textMargins();
+  return contents.width() - margins.left() - margins.right() - 4;
 }
 
 }  // namespace
@@ -97,6 +113,20 @@ QFrame* MakeSeparator(QWidget* parent, const char* name, int left, int top, int 
   line->setFrameShadow(QFrame::Sunken);
   Place(line, left, top, width, height);
   return line;
+}
+
+void ShowValue(QLineEdit* field, const QString& text) {
+  const int room = TextRoom(*field);
+  QFont font = field->font();
+  int pixels = kFieldSize;
+  for (; pixels > kSmallestFieldSize; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+  }
+  font.setPixelSize(pixels);
+  field->setFont(font);
+  field->setText(text);
+  field->setCursorPosition(0);
 }
 
 int SelectedRow(const QTreeWidget* list) {

@@ -30,6 +30,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QTreeWidget* MakeList(QWidget* parent, const char* name, const QString& heading1, const QString& heading2, int left,
                       int top, int width, int height);
 QFrame* MakeSeparator(QWidget* parent, const char* name, int left, int top, int width, int height);
+// Shows a value in a read-only field whole: in a smaller text where the
+// field's own is too wide for it, and from its start (its sign) where even the
+// smallest is.
+void ShowValue(QLineEdit* field, const QString& text);
 // The selected row, -1 for none.
 int SelectedRow(const QTreeWidget* list);
 

@@ -115,7 +115,8 @@ void winInclinometerCalib::CreateControls() {
   auto* lProcedure = MakeLabel(gpAdjustment, "lProcedure", kProcedure(), 30, 45, 120, 30, true);
   lProcedure->setAlignment(Qt::AlignRight | Qt::AlignTop);
   MakeLabel(gpAdjustment, "lAngle", kCamber(), 30, 165, 120, 30, true);
-  lAngleOut = MakeLabel(gpAdjustment, "lAngleOut", QStringLiteral("-"), 160, 165, 150, 30, false);
+  // Wide enough for a development build's two angles, "-327.68° Zedize: -327.68°".
+  lAngleOut = MakeLabel(gpAdjustment, "lAngleOut", QStringLiteral("-"), 160, 165, 300, 30, false);
 
   gpFactoryZero = MakeGroup(this, "gpFactoryZero", kAlternativeMethod(), 15, 270, 610, 110);
   gpFactoryZero->setVisible(false);

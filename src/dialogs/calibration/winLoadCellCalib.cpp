@@ -144,7 +144,7 @@ bool winLoadCellCalib::IsGaugeConnected() const {
 }
 
 void winLoadCellCalib::PollTimer_Action() {
-  tfWeightMeasured->setText(IsGaugeConnected() ? FormatWeight(AssocWheelGauge->Scale_Weight) : kNoValue);
+  ShowValue(tfWeightMeasured, IsGaugeConnected() ? FormatWeight(AssocWheelGauge->Scale_Weight) : kNoValue);
 }
 
 void winLoadCellCalib::lbAdjustedSamples_Change() {
@@ -158,9 +158,9 @@ void winLoadCellCalib::pbStoreSample_Action() {
     Dialogs().ShowMessage(kErrGaugeNotConnected());
     return;
   }
-  // A text with no number is refused like one out of range, never stored as 0;
-  // the bounds themselves belong to the range.
-  const std::optional<double> reference = ParseNumber(tfWeightReference->text());
+  // A text that is not wholly a number is refused like one out of range, never
+  // stored as 0 or as the number it starts with; the bounds belong to the range.
+  const std::optional<double> reference = ParseFieldNumber(tfWeightReference->text());
   const double limit = 1.1 * AssocWheelGauge->Scale_WeightLimit;
   if (!reference || !(*reference >= 0.0 && *reference <= limit)) {
     Dialogs().ShowMessage(kErrReferenceValueInvalid());
@@ -253,9 +253,9 @@ void winLoadCellCalib::UpdateGUIAdjustment() {
     tfAdjustRSquared->clear();
     return;
   }
-  tfAdjustOffset->setText(Offset_ ? FormatResult(*Offset_) : QString());
-  tfAdjustGain->setText(FormatResult(Gain_));
-  tfAdjustRSquared->setText(FormatResult(RSquared_));
+  ShowValue(tfAdjustOffset, Offset_ ? FormatResult(*Offset_) : QString());
+  ShowValue(tfAdjustGain, FormatResult(Gain_));
+  ShowValue(tfAdjustRSquared, FormatResult(RSquared_));
   for (const Sample& sample : Samples_) {
     const QString adjusted = Offset_ ? FormatWeight((sample.WeightRaw + *Offset_) * Gain_) : kNoValue;
     AddRow(lbAdjustedSamples, FormatWeight(sample.WeightReference), adjusted);

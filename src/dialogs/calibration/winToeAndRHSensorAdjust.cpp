@@ -1,6 +1,7 @@
 #include "dialogs/calibration/winToeAndRHSensorAdjust.h"
 
 #include "gauge/WheelGaugeDataClass.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberFormat.h"
 
@@ -85,14 +86,6 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& re
   return button;
 }
 
-// A typed value in millimetres; "." and "," both count as decimal mark.
-std::optional<double> ReadMillimetres(QString text) {
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  const std::optional<double> value = ParseNumber(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
 // Hundredths (already within the 32-bit range) into the word's low 16 bits.
 // Rounding to 6 decimals first keeps 0.29 mm at 29: the product 0.29 x 100
 // lies just below 29 in binary floating point.
@@ -168,6 +161,7 @@ void winToeAndRHSensorAdjust::CreateControls0() {
   SetTextSize(pmTriangRange_, kLargeText);
   pmTriangRange_->addItems({QStringLiteral("50 mm"), QStringLiteral("100 mm")});
   pmTriangRange_->setCurrentIndex(0);
+  pmTriangRange_->setPlaceholderText(QStringLiteral("-"));  // shown while no row is selected
   tfTriangOffset_ = MakeField(gpAdjustSensorTriang_, QPoint(500, 275));
   lTriangRange_ = MakeLabel(gpAdjustSensorTriang_, kTriangRange(), QRect(340, 235, 150, 30), Align::Right);
   lTriangOffset_ = MakeLabel(gpAdjustSensorTriang_, kTriangOffset(), QRect(340, 275, 150, 30), Align::Right);
@@ -289,8 +283,11 @@ void winToeAndRHSensorAdjust::LinearOffsetKeyUp(int index, int key) {
 
 void winToeAndRHSensorAdjust::pmTriangRange_LostFocus() {
   const int row = pmTriangRange_->currentIndex();
-  if (row < 0 || row == FilledRangeRow) return;
-  AdjustTriangRange(row == 0 ? kRangeShort : kRangeLong);
+  if (row < 0 || !AssocWheelGauge) return;
+  // The popup shows "50 mm" also for a word that is neither range, so the row
+  // shown is no guide to what the sensor holds.
+  const std::uint16_t range = row == 0 ? kRangeShort : kRangeLong;
+  if (range != AssocWheelGauge->RH_Config[0]) AdjustTriangRange(range);
 }
 
 void winToeAndRHSensorAdjust::tfTriangOffset_LostFocus() {
@@ -388,6 +385,7 @@ void winToeAndRHSensorAdjust::PollReadConfig() {
   const std::size_t words = toe ? AssocWheelGauge->Toe_Config.size() : AssocWheelGauge->RH_Config.size();
   if (CfgIdx < static_cast<std::int64_t>(words)) {
     const auto index = static_cast<std::uint8_t>(CfgIdx);
+    ConfigRequested[index] = Microseconds();
     if (toe) {
       Send([index](WheelGaugeClass& g) { return g.ToeGetConfig(index); });
     } else {
@@ -408,6 +406,8 @@ void winToeAndRHSensorAdjust::PollLive() {
   if (withRaw) Send([](WheelGaugeClass& g) { return g.RHGetRawValue(); });
   WheelGaugeDataClass data;
   AssocWheelGauge->GetProcessData(&data);
+  ShowNewlyAnsweredWords();
+  if (HardwareType_ == eHardwareType::Analog) UpdateAnalogButtons();
   if (BasicSensType == eBasicSensType::Toe) {
     lMeasuredValueOut_->setText(MeasuredMillimetres(data.Toe_DisplacementValid, data.Toe_Displacement));
     lMeasuredRawValueOut_->setText(QStringLiteral("-"));
@@ -429,35 +429,69 @@ void winToeAndRHSensorAdjust::UpdateGUIEnableState() {
   gpAdjustSensorTriang_->setEnabled(HardwareType_ == eHardwareType::Triangulation);
   gpAdjustSensorAnalog_->setEnabled(HardwareType_ == eHardwareType::Analog);
   pbSave_->setEnabled(HardwareType_ != eHardwareType::Unknown);
+  UpdateAnalogButtons();
+}
+
+void winToeAndRHSensorAdjust::UpdateAnalogButtons() {
+  // A calibration point takes the raw reading of now; without a current one
+  // the buttons could do nothing.
+  const bool current = AssocWheelGauge && AssocWheelGauge->RHIsRawValueCurrent();
+  pbSetAnalogSensPosA_->setEnabled(current);
+  pbSetAnalogSensPosB_->setEnabled(current);
+}
+
+bool winToeAndRHSensorAdjust::WordAnswered(std::size_t index) const {
+  const WheelGaugeClass& g = *AssocWheelGauge;
+  const bool toe = BasicSensType == eBasicSensType::Toe;
+  const std::size_t words = toe ? g.Toe_ConfigReceived.size() : g.RH_ConfigReceived.size();
+  if (index >= words || ConfigRequested[index] <= 0.0) return false;
+  // An answer from before the request may be from another sensor.
+  const double received = toe ? g.Toe_ConfigReceived[index] : g.RH_ConfigReceived[index];
+  return received >= ConfigRequested[index];
+}
+
+void winToeAndRHSensorAdjust::ShowWord(std::size_t index) {
+  const WheelGaugeClass& g = *AssocWheelGauge;
+  const bool toe = BasicSensType == eBasicSensType::Toe;
+  const bool answered = WordAnswered(index);
+  WordShown[index] = answered;
+  QLineEdit* field = nullptr;
+  if (HardwareType_ == eHardwareType::Linear && index < 3) field = tfLinearOffset_[index];
+  if (HardwareType_ == eHardwareType::Triangulation && index == 1) field = tfTriangOffset_;
+  if (field) {
+    field->setText(answered ? Millimetres(toe ? g.Toe_Config[index] : g.RH_Config[index]) : QStringLiteral("-"));
+    field->setEnabled(answered);
+  }
+  if (HardwareType_ == eHardwareType::Triangulation && index == 0) {
+    // Selecting the row by program writes nothing to the sensor.
+    pmTriangRange_->setCurrentIndex(!answered ? -1 : g.RH_Config[0] == kRangeLong ? 1 : 0);
+    pmTriangRange_->setEnabled(answered);
+  }
+}
+
+void winToeAndRHSensorAdjust::ShowNewlyAnsweredWords() {
+  for (std::size_t i = 0; i < WordShown.size(); ++i) {
+    if (!WordShown[i] && WordAnswered(i)) ShowWord(i);
+  }
 }
 
 void winToeAndRHSensorAdjust::UpdateGUIAdjustment() {
+  // A word the sensor has not answered shows "-" and cannot be edited: its
+  // host copy is only what the gauge object held before.
   if (!AssocWheelGauge) return;
-  const WheelGaugeClass& g = *AssocWheelGauge;
-  const bool toe = BasicSensType == eBasicSensType::Toe;
-  switch (HardwareType_) {
-    case eHardwareType::Linear:
-      for (int i = 0; i < 3; ++i) tfLinearOffset_[i]->setText(Millimetres(toe ? g.Toe_Config[i] : g.RH_Config[i]));
-      break;
-    case eHardwareType::Triangulation:
-      FilledRangeRow = g.RH_Config[0] == kRangeLong ? 1 : 0;
-      pmTriangRange_->setCurrentIndex(FilledRangeRow);
-      tfTriangOffset_->setText(Millimetres(g.RH_Config[1]));
-      break;
-    default: break;  // the analog words are never shown
-  }
+  for (std::size_t i = 0; i < WordShown.size(); ++i) ShowWord(i);
 }
 
 // --- Adjustments -----------------------------------------------------------------
 
 std::optional<std::uint16_t> winToeAndRHSensorAdjust::OffsetWord(const QString& text, double limitMm) {
-  const std::optional<double> mm = ReadMillimetres(text);
+  const std::optional<double> mm = ParseFieldNumber(text);
   if (!mm) return std::nullopt;
   return HundredthsWord(std::clamp(*mm, -limitMm, limitMm) * 100.0);
 }
 
 std::optional<std::uint16_t> winToeAndRHSensorAdjust::PositionWord(const QString& text) {
-  const std::optional<double> mm = ReadMillimetres(text);
+  const std::optional<double> mm = ParseFieldNumber(text);
   if (!mm) return std::nullopt;
   return HundredthsWord(std::clamp(*mm * 100.0, -32768.0, 32767.0));
 }

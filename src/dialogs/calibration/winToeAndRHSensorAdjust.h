@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,9 +104,9 @@ class winToeAndRHSensorAdjust : public QDialog {
   eState State() const { return State_; }
   eHardwareType HardwareType() const { return HardwareType_; }
 
-  // The field handlers. A field or the popup is written only when the user
-  // changed it since the dialog last filled it: passing through a field that
-  // shows a stale or never-answered word must not write that word back.
+  // The field handlers. A field is written only when the user changed it
+  // since the dialog last filled it, the popup only when its range differs
+  // from the sensor's word: passing through must not write a stale word back.
   void tfLinearOffset0_LostFocus() { LinearOffsetLeft(0); }
   void tfLinearOffset0_KeyUp(int key) { LinearOffsetKeyUp(0, key); }
   void tfLinearOffset1_LostFocus() { LinearOffsetLeft(1); }
@@ -131,7 +132,7 @@ class winToeAndRHSensorAdjust : public QDialog {
   void AdjustAnalogInput(int point, const QString& text);
 
   // The word a typed value in millimetres becomes, clamped to +-limit mm;
-  // none when the text holds no finite number. "," counts as decimal mark.
+  // none when the text is not wholly a number ("." or "," as decimal mark).
   static std::optional<std::uint16_t> OffsetWord(const QString& text, double limitMm);
   // The same for an analog position, clamped after scaling to the 16-bit range.
   static std::optional<std::uint16_t> PositionWord(const QString& text);
@@ -160,6 +161,14 @@ class winToeAndRHSensorAdjust : public QDialog {
   template <class Command>
   bool Send(Command command);
 
+  void UpdateAnalogButtons();
+  // Whether the sensor answered the dialog's request for the word.
+  bool WordAnswered(std::size_t index) const;
+  // Fills the control of one configuration word, "-" and disabled until the
+  // word is answered.
+  void ShowWord(std::size_t index);
+  void ShowNewlyAnsweredWords();
+
   void LinearOffsetLeft(int index);
   void LinearOffsetKeyUp(int index, int key);
   // The key of a KeyUp that writes the field.
@@ -176,7 +185,10 @@ class winToeAndRHSensorAdjust : public QDialog {
   std::int64_t TimeoutCounter = 0;
   bool Opened = false;
   bool Closing = false;
-  int FilledRangeRow = 0;  // the popup row the dialog selected last, the layout's at first
+  // When each configuration word was asked for (0: not yet), and whether its
+  // control shows its answer.
+  std::array<double, 4> ConfigRequested{};
+  std::array<bool, 4> WordShown{};
 
   QGroupBox* gpAdjustSensorLinear_ = nullptr;
   QLabel* lLinearOffset_[3] = {};

@@ -1,5 +1,6 @@
-// Draws the load-cell dialog with a fit and the inclinometer dialog in the
-// middle of a run (service group shown) into PNGs, for looking at the layout:
+// Draws the load-cell dialog with a fit of a negative offset and the
+// inclinometer dialog in the middle of a run (service group shown) into PNGs,
+// for looking at the layout:
 //   alignora_calibration_snapshot <folder>
 #include "dialogs/calibration/winInclinometerCalib.h"
 #include "dialogs/calibration/winLoadCellCalib.h"
@@ -31,15 +32,16 @@ int main(int argc, char** argv) {
   winLoadCellCalib loadCell(gauge);
   loadCell.findChild<QTimer*>(QStringLiteral("PollTimer"))->stop();
   auto* reference = loadCell.findChild<QLineEdit*>(QStringLiteral("tfWeightReference"));
-  const double raws[] = {0.0, 10.0, 20.0, 99.5, 205.25, 310.0, 418.0};
+  // The load cell reads about 1200 kg with nothing on it.
+  const double raws[] = {1200.0, 1210.0, 1220.0, 1299.5, 1405.25, 1510.0, 1618.0};
   const double references[] = {0.0, 9.0, 21.0, 100.0, 205.0, 310.0, 420.0};
   for (int i = 0; i < 7; ++i) {
     gauge->Scale_WeightRaw = raws[i];
-    gauge->Scale_Weight = raws[i] * 1.01;
+    gauge->Scale_Weight = raws[i] * 0.9 - 1080.0;
     reference->setText(QString::number(references[i]));
     loadCell.pbStoreSample_Action();
   }
-  gauge->Scale_Weight = 418.37;
+  gauge->Scale_Weight = -1000.25;
   loadCell.PollTimer_Action();
   loadCell.grab().save(folder + QStringLiteral("/loadcell.png"));
 

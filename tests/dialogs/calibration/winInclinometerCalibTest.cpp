@@ -2,9 +2,11 @@
 
 #include "GaugeDialogTest.h"
 #include "HexBytes.h"
+#include "LayoutCheck.h"
 #include "platform/ApplicationCore.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -253,16 +255,39 @@ TEST_F(InclinometerCalib, ShowsTheLiveAngleByTheStageCode) {
   EXPECT_EQ(Child<QLabel>("lAngleOut")->text(), QStringLiteral(".25°"));
 }
 
+// Closed in the wait after Start or in the second sampling phase (whose end
+// would send the offset): however long the time then runs, its timer stays
+// still and nothing more is sent.
 TEST_F(InclinometerCalib, ClosingDuringTheWaitSendsNothingMore) {
-  dialog->show();
-  auto* timer = Child<QTimer>("PollTimer");
-  timer->start();
-  dialog->pbUserAction_Action();
-  conn.ClearSent();
-  dialog->close();
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_FALSE(timer->isActive());
-  EXPECT_TRUE(conn.Sent().empty());
+  struct Case {
+    const char* name;
+    int ticksBeforeClosing;  // after Start
+    bool pressContinue;
+    State state;
+  };
+  for (const Case& c : {Case{"wait after the reset", 30, false, State::WaitAfterReset},
+                        Case{"second sampling phase", 122, true, State::SampleSecond}}) {
+    dialog = MakeDialog();
+    dialog->show();
+    auto* timer = Child<QTimer>("PollTimer");
+    timer->start();
+    dialog->pbUserAction_Action();
+    Tick(c.ticksBeforeClosing);
+    if (c.pressContinue) dialog->pbUserAction_Action();
+    ASSERT_EQ(dialog->AdjustState(), c.state) << c.name;
+    conn.ClearSent();
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible()) << c.name;
+    // Thirty seconds, ticked as the timer would while it runs.
+    for (int i = 0; i < 300; ++i) {
+      clock.AdvanceMs(100);
+      if (timer->isActive()) QMetaObject::invokeMethod(timer, "timeout");
+    }
+    EXPECT_FALSE(timer->isActive()) << c.name;
+    EXPECT_EQ(dialog->AdjustState(), c.state) << c.name;
+    EXPECT_TRUE(conn.Sent().empty()) << c.name;
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << c.name;
+  }
 }
 
 TEST_F(InclinometerCalib, WithDevelopShowsTheSamplesAndTheFormula) {
@@ -279,10 +304,38 @@ TEST_F(InclinometerCalib, WithDevelopShowsTheSamplesAndTheFormula) {
 
 TEST_F(InclinometerCalib, NeitherReturnNorEscapeCloses) {
   dialog->show();
-  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(dialog.get(), key);
-  EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->AdjustState(), State::Idle);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  for (const char* name : {"pbUserAction", "pbCloseButton"}) {
+    QPushButton* focused = Button(name);
+    focused->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), focused) << name;
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(focused, key);
+    EXPECT_TRUE(dialog->isVisible()) << name;
+    EXPECT_EQ(dialog->AdjustState(), State::Idle) << name;
+  }
   EXPECT_TRUE(conn.Sent().empty());
+}
+
+// The service group shown, a development build's both angles at the widest
+// the gauge reports, in every state's texts.
+TEST_F(InclinometerCalib, WidestValuesFitTheirRoom) {
+  App().SetArguments({QStringLiteral("--service")});
+  App().SetStageCode(0);
+  dialog = MakeDialog();
+  dialog->show();
+  gauge->Incl_XAxisRaw = -327.68;
+  gauge->Incl_YAxisRaw = -327.68;
+  const auto expectFits = [&](const char* when) {
+    const QStringList faults = TextsWiderThanTheirRoom(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << when << ": " << faults.join(QLatin1Char('\n')).toStdString();
+  };
+  Tick();
+  ASSERT_EQ(Child<QLabel>("lAngleOut")->text(), QStringLiteral("-327.68° Zedize: -327.68°"));
+  expectFits("idle");
+  RunFirstPhase(-327.68, -327.68);
+  expectFits("waiting for the rotation");
+  App().SetStageCode(3);
 }
 
 TEST(InclinometerAverage, IsTheMeanAndZeroForNothing) {

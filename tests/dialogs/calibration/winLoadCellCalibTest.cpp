@@ -2,8 +2,10 @@
 
 #include "GaugeDialogTest.h"
 #include "HexBytes.h"
+#include "LayoutCheck.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -28,16 +30,24 @@ class LoadCellCalib : public GaugeDialogTest<winLoadCellCalib> {
 
   QString Text(const char* field) const { return Child(field)->text(); }
 
-  // One sample: the gauge reads raw (and as much under its adjustment), the
-  // user types the reference.
+  // The weight under the gauge's present adjustment, unlike its raw value:
+  // the fit must take the raw one.
+  static double Adjusted(double raw) { return 0.5 * raw + 3.0; }
+
+  // One sample: the gauge reads raw (and Adjusted(raw) under its adjustment),
+  // the user types the reference.
   void Store(const QString& reference, double raw = 100.0) {
     gauge->Scale_WeightRaw = raw;
-    gauge->Scale_Weight = raw;
+    gauge->Scale_Weight = Adjusted(raw);
     Child("tfWeightReference")->setText(reference);
     dialog->pbStoreSample_Action();
   }
   void StoreAll(const std::vector<double>& raws, const std::vector<double>& references) {
     for (std::size_t i = 0; i < raws.size(); ++i) Store(QString::number(references[i]), raws[i]);
+  }
+  void ExpectEveryTextFits(const std::string& when) {
+    const QStringList faults = TextsWiderThanTheirRoom(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << when << ": " << faults.join(QLatin1Char('\n')).toStdString();
   }
   QStringList Column(const char* list, int column) const {
     QStringList texts;
@@ -76,8 +86,11 @@ TEST_F(LoadCellCalib, StoresOnlyReferencesFromZeroToATenthAboveTheLimit) {
     const char* text;
     bool stored;
   };
+  // A decimal comma counts; a text that is only partly a number is refused,
+  // never cut to the number it starts with.
   for (const Case& c : {Case{"550", true}, Case{"0", true}, Case{"550.01", false}, Case{"-0.01", false},
-                        Case{"", false}, Case{"abc", false}, Case{"12.5", true}}) {
+                        Case{"", false}, Case{"abc", false}, Case{"260,5", true}, Case{"12abc", false},
+                        Case{"1,5,0", false}, Case{"260 kg", false}, Case{" 12,5 ", true}}) {
     const std::size_t before = dialog->Samples().size();
     dialogs.Messages.clear();
     Store(QString::fromLatin1(c.text));
@@ -85,8 +98,9 @@ TEST_F(LoadCellCalib, StoresOnlyReferencesFromZeroToATenthAboveTheLimit) {
     EXPECT_EQ(dialogs.Messages, c.stored ? QStringList{} : QStringList{winLoadCellCalib::kErrReferenceValueInvalid()})
         << c.text;
   }
-  EXPECT_EQ(Column("lbSamples", 0), (QStringList{"550.00", ".00", "12.50"}));
-  EXPECT_EQ(Text("tfWeightReference"), QStringLiteral("12.5"));
+  EXPECT_EQ(Column("lbSamples", 0), (QStringList{"550.00", ".00", "260.50", "12.50"}));
+  EXPECT_EQ(dialog->Samples()[2].WeightReference, 260.5);
+  EXPECT_EQ(Text("tfWeightReference"), QStringLiteral(" 12,5 "));
 }
 
 TEST_F(LoadCellCalib, BeforeTheLimitIsReportedOnlyZeroIsStored) {
@@ -115,10 +129,14 @@ TEST_F(LoadCellCalib, WithoutALinkEveryActionStopsBeforeItsQuestion) {
 }
 
 TEST_F(LoadCellCalib, ShowsTheLiveWeightInKilogramPattern) {
-  for (auto [weight, text] : {std::pair{12.3, "12.30"}, std::pair{0.5, ".50"}, std::pair{-5.0, "-5.00"}}) {
+  dialog->show();
+  // The last is the widest weight the gauge can report.
+  for (auto [weight, text] : {std::pair{12.3, "12.30"}, std::pair{0.5, ".50"}, std::pair{-5.0, "-5.00"},
+                              std::pair{-21474836.48, "-21474836.48"}}) {
     gauge->Scale_Weight = weight;
     dialog->PollTimer_Action();
     EXPECT_EQ(Text("tfWeightMeasured"), QString::fromLatin1(text));
+    ExpectEveryTextFits(text);
   }
   EXPECT_FALSE(Button("pbDeleteSelectedSample")->isEnabled());
 }
@@ -136,12 +154,14 @@ struct FitCase {
 
 class LoadCellFit : public LoadCellCalib, public testing::WithParamInterface<FitCase> {};
 
-TEST_P(LoadCellFit, ShowsTheFitAndSendsItOnYes) {
+TEST_P(LoadCellFit, ShowsTheFitWholeAndSendsItOnYes) {
   const FitCase& c = GetParam();
+  dialog->show();
   StoreAll(c.raws, c.references);
   EXPECT_EQ(Text("tfAdjustGain"), QString::fromLatin1(c.gain));
   EXPECT_EQ(Text("tfAdjustOffset"), QString::fromLatin1(c.offset));
   EXPECT_EQ(Text("tfAdjustRSquared"), QString::fromLatin1(c.rSquared));
+  ExpectEveryTextFits(c.name);
   EXPECT_EQ(Column("lbAdjustedSamples", 1), c.adjusted);
   EXPECT_EQ(Column("lbAdjustedSamples", 0), Column("lbSamples", 0));
   EXPECT_TRUE(Button("pbAdjust")->isEnabled());
@@ -175,7 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"ThreeEqualRaws", {12.34, 12.34, 12.34}, {10, 20, 31}, ".000", "", "-5.621", {"---", "---", "---"},
                 nullptr},
         // A falling line fits, but the gauge takes no negative gain.
-        FitCase{"Falling", {10, 20}, {20, 10}, "-1.000", "-30.000", "1.000", {"20.00", "10.00"}, nullptr}),
+        FitCase{"Falling", {10, 20}, {20, 10}, "-1.000", "-30.000", "1.000", {"20.00", "10.00"}, nullptr},
+        // 2e-5 passes as a gain above 0, but its word would be 0: every weight 0.
+        FitCase{"GainWordZero", {0, 1000}, {0, 0.02}, ".000", ".000", "1.000", {".00", ".02"}, nullptr},
+        // The widest results a fit gives: a steep falling line far from zero,
+        // equal raws under close references.
+        FitCase{"FallingFarFromZero", {1200, 1200.2}, {520.2, 0}, "-2601.000", "-1200.200", "1.000", {"520.20", ".00"},
+                nullptr},
+        FitCase{"EqualRawsCloseReferences", {5, 5}, {500, 510}, ".000", "", "-10201.000", {"---", "---"}, nullptr},
+        FitCase{"EqualRawsCloserReferences", {5, 5}, {549, 550}, ".000", "", "-1207801.000", {"---", "---"},
+                nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadCellCalib, DefaultAdjustmentSendsTheFactoryValuesOnYesOnly) {
@@ -191,7 +220,7 @@ TEST_F(LoadCellCalib, DefaultAdjustmentSendsTheFactoryValuesOnYesOnly) {
 
 TEST_F(LoadCellCalib, DeletingRefitsOrEmptiesTheResult) {
   Store(QStringLiteral("10"), 8);
-  EXPECT_EQ(Column("lbSamples", 1), QStringList{"8.00"});
+  EXPECT_EQ(Column("lbSamples", 1), QStringList{"7.00"});
   EXPECT_TRUE(Text("tfAdjustGain").isEmpty());
   EXPECT_FALSE(Button("pbAdjust")->isEnabled());
 
@@ -231,10 +260,26 @@ TEST_F(LoadCellCalib, ASelectedAdjustedRowEnablesDeleteWhichDeletesNothing) {
 
 TEST_F(LoadCellCalib, NeitherReturnNorEscapeCloses) {
   dialog->show();
-  Child("tfWeightReference")->setFocus();
-  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(dialog.get(), key);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QLineEdit* reference = Child("tfWeightReference");
+  reference->setFocus();
+  reference->setText(QStringLiteral("20"));
+  ASSERT_EQ(QApplication::focusWidget(), reference);
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(reference, key);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->Samples().empty());
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// A value wider than even the smallest text still shows its sign.
+TEST_F(LoadCellCalib, AValueTooWideForItsFieldShowsItsStart) {
+  dialog->show();
+  StoreAll({5, 5}, {549.99, 550});
+  const QString rSquared = Text("tfAdjustRSquared");
+  ASSERT_TRUE(rSquared.startsWith(QLatin1Char('-'))) << rSquared.toStdString();
+  ASSERT_GT(rSquared.size(), 14);
+  EXPECT_EQ(Child("tfAdjustRSquared")->cursorPosition(), 0);
 }
 
 TEST_F(LoadCellCalib, StopsItsTimerWhenClosed) {

@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "LoopbackGaugeLink.h"
 #include "dialogs/calibration/winToeAndRHSensorAdjust.h"
 #include "gauge/WheelGaugeClass.h"
@@ -383,10 +384,12 @@ TEST_F(SensorAdjustTest, LinearOffsetsAreWrittenAsExactHundredths) {
     const char* shown;
   };
   const Case cases[] = {
-      {0, "2.5", "8C 00 00 FA 00", "2.50"},     {1, "-12", "8C 01 00 18 FC", "-10.00"}, {0, "0.29", "8C 00 00 1D 00", ".29"},
-      {0, "-0.004", "8C 00 00 00 00", ".00"},  {0, "1.239", "8C 00 00 7B 00", "1.23"}, {2, "1,5", "8C 02 00 96 00", "1.50"},
-      {2, "12 mm", "8C 02 00 E8 03", "10.00"}, {0, "abc", "", "1.23"},             {0, "", "", "1.23"},
-      {1, "nan", "", "-10.00"},            {1, "-", "", "-10.00"},
+      {0, "2.5", "8C 00 00 FA 00", "2.50"},    {1, "-12", "8C 01 00 18 FC", "-10.00"}, {0, "0.29", "8C 00 00 1D 00", ".29"},
+      {0, "-0.004", "8C 00 00 00 00", ".00"}, {0, "1.239", "8C 00 00 7B 00", "1.23"}, {2, "1,5", "8C 02 00 96 00", "1.50"},
+      // Only a whole number is taken; the field then shows the word it has.
+      {2, "12 mm", "", "1.50"},              {2, "7abc", "", "1.50"},               {2, "1,5,0", "", "1.50"},
+      {1, " -2,25 ", "8C 01 00 1F FF", "-2.25"}, {0, "abc", "", "1.23"},           {0, "", "", "1.23"},
+      {1, "nan", "", "-2.25"},               {1, "-", "", "-2.25"},
   };
   OpenLive(Kind::Toe, kToeAngle);
   QLineEdit* fields[] = {dialog->tfLinearOffset0(), dialog->tfLinearOffset1(), dialog->tfLinearOffset2()};
@@ -396,21 +399,78 @@ TEST_F(SensorAdjustTest, LinearOffsetsAreWrittenAsExactHundredths) {
     EXPECT_EQ(fields[c.field]->text(), c.shown) << c.typed;
   }
   EXPECT_EQ(Sim().ToeConfig[0], 123);
-  EXPECT_EQ(Sim().ToeConfig[1], 0xFC18);
-  EXPECT_EQ(Sim().ToeConfig[2], 1000);
+  EXPECT_EQ(Sim().ToeConfig[1], 0xFF1F);
+  EXPECT_EQ(Sim().ToeConfig[2], 150);
 }
 
-TEST_F(SensorAdjustTest, OnlyRealEditsAreWritten) {
-  Sim().ToeConfig = {250, 0, 0};
+TEST_F(SensorAdjustTest, AnalogPositionTakesOnlyAWholeNumber) {
+  Sim().RHRawValue = 1850;
+  OpenLive(Kind::RideHeight, kAnalog);
+  PollTimes(2);
+  struct Case {
+    const char* typed;
+    QStringList sent;
+  };
+  for (const Case& c : {Case{"12,34", {"9C 00 00 3A 07", "9C 02 00 D2 04"}}, Case{"12abc", {}}, Case{"1,2,3", {}},
+                        Case{"", {}}}) {
+    dialog->tfAnalogPos()->setText(c.typed);
+    link.Sim().ClearCommands();
+    dialog->pbSetAnalogSensPosA()->click();
+    Deliver();
+    EXPECT_EQ(Commands(), c.sent) << c.typed;
+  }
+}
+
+TEST_F(SensorAdjustTest, AWordNotAnsweredShowsADashAndCannotBeEdited) {
+  // An answer from before the dialog's request is no answer to it.
+  gauge->OnMessageReceived(ByteBuffer{0x0B, 0, 0, 0x10, 0x00});
+  clock.AdvanceMs(100);
   Open(Kind::Toe);
   PollTimes(2);
   link.Sim().SetMode(SimGauge::Mode::Silent);  // the words never come back
   PollTimes(4);
   ASSERT_EQ(dialog->State(), State::Live);
-  link.Sim().SetMode(SimGauge::Mode::Normal);
-  link.Sim().ClearCommands();
+  ASSERT_TRUE(dialog->gpAdjustSensorLinear()->isEnabled());
+  for (QLineEdit* field : {dialog->tfLinearOffset0(), dialog->tfLinearOffset1(), dialog->tfLinearOffset2()}) {
+    EXPECT_EQ(field->text(), "-");
+    EXPECT_FALSE(field->isEnabled());
+  }
+
+  gauge->OnMessageReceived(ByteBuffer{0x0B, 1, 0, 0xFA, 0x00});  // word 1 comes late
+  PollOnce();
+  EXPECT_EQ(dialog->tfLinearOffset1()->text(), "2.50");
+  EXPECT_TRUE(dialog->tfLinearOffset1()->isEnabled());
+  for (QLineEdit* field : {dialog->tfLinearOffset0(), dialog->tfLinearOffset2()}) {
+    EXPECT_EQ(field->text(), "-");
+    EXPECT_FALSE(field->isEnabled());
+  }
+}
+
+TEST_F(SensorAdjustTest, TriangulationWordsNotAnsweredShowADash) {
+  Sim().RHSensType = kTriang;
+  Open(Kind::RideHeight);
+  PollTimes(2);
+  link.Sim().SetMode(SimGauge::Mode::Silent);
+  PollTimes(5);
+  ASSERT_EQ(dialog->State(), State::Live);
+  EXPECT_EQ(dialog->pmTriangRange()->currentIndex(), -1);
+  EXPECT_EQ(dialog->pmTriangRange()->placeholderText(), "-");
+  EXPECT_FALSE(dialog->pmTriangRange()->isEnabled());
+  EXPECT_EQ(dialog->tfTriangOffset()->text(), "-");
+  EXPECT_FALSE(dialog->tfTriangOffset()->isEnabled());
+
+  gauge->OnMessageReceived(ByteBuffer{0x1B, 0, 0, 100, 0});
+  PollOnce();
+  EXPECT_EQ(dialog->pmTriangRange()->currentText(), "100 mm");
+  EXPECT_TRUE(dialog->pmTriangRange()->isEnabled());
+  EXPECT_EQ(dialog->tfTriangOffset()->text(), "-");
+}
+
+TEST_F(SensorAdjustTest, OnlyRealEditsAreWritten) {
+  Sim().ToeConfig = {250, 0, 0};
+  OpenLive(Kind::Toe, kToeAngle);
   QLineEdit* field = dialog->tfLinearOffset0();
-  EXPECT_EQ(field->text(), ".00");  // the word never answered
+  EXPECT_EQ(field->text(), "2.50");
 
   Leave(field);
   QTest::keyClick(field, Qt::Key_Return);
@@ -459,6 +519,7 @@ TEST_F(SensorAdjustTest, LinearRideHeightSensorWritesItsOwnWords) {
 }
 
 TEST_F(SensorAdjustTest, TriangulationOffsetAndRange) {
+  Sim().RHConfig = {50, 0, 0, 0};
   OpenLive(Kind::RideHeight, kTriang);
   EXPECT_EQ(Enter(dialog->tfTriangOffset(), "150"), QStringList{"9C 01 00 10 27"});
   EXPECT_EQ(dialog->tfTriangOffset()->text(), "100.00");
@@ -487,10 +548,29 @@ TEST_F(SensorAdjustTest, TriangulationOffsetAndRange) {
   EXPECT_EQ(Commands(), QStringList{"9C 00 00 32 00"});
 }
 
+// The popup shows "50 mm" for every word but 100, so the row shown does not
+// tell what the sensor holds.
+TEST_F(SensorAdjustTest, RangeIsWrittenWhenItDiffersFromTheSensorsWord) {
+  struct Case {
+    std::uint16_t word0;
+    int row;
+    const char* sent;  // empty: nothing
+  };
+  for (const Case& c : {Case{0, 0, "9C 00 00 32 00"}, Case{75, 0, "9C 00 00 32 00"}, Case{100, 0, "9C 00 00 32 00"},
+                        Case{50, 1, "9C 00 00 64 00"}, Case{50, 0, ""}, Case{100, 1, ""}}) {
+    Sim().RHConfig = {c.word0, 0, 0, 0};
+    OpenLive(Kind::RideHeight, kTriang);
+    dialog->pmTriangRange()->setCurrentIndex(c.row);
+    Leave(dialog->pmTriangRange());
+    Deliver();
+    EXPECT_EQ(Commands(), c.sent[0] ? QStringList{c.sent} : QStringList{}) << c.word0 << " row " << c.row;
+  }
+}
+
 TEST_F(SensorAdjustTest, AnalogTwoPointCalibration) {
   Sim().RHRawValue = 1850;
   OpenLive(Kind::RideHeight, kAnalog);
-  PollOnce();  // the raw value's answer arrives
+  PollTimes(2);  // the raw value's answer arrives, the next poll opens the buttons
   dialog->tfAnalogPos()->setText("12.34");
   link.Sim().ClearCommands();
   dialog->pbSetAnalogSensPosA()->click();
@@ -518,24 +598,47 @@ TEST_F(SensorAdjustTest, AnalogTwoPointCalibration) {
   EXPECT_TRUE(Commands().isEmpty());
 }
 
+TEST_F(SensorAdjustTest, SetPositionButtonsOnlyWhileTheRawValueIsCurrent) {
+  Sim().RHRawValue = 1850;
+  OpenLive(Kind::RideHeight, kAnalog);
+  const auto buttons = [&] {
+    return std::pair{dialog->pbSetAnalogSensPosA()->isEnabled(), dialog->pbSetAnalogSensPosB()->isEnabled()};
+  };
+  EXPECT_EQ(buttons(), std::pair(false, false));  // no raw value yet
+  PollOnce();
+  PollOnce();
+  EXPECT_EQ(buttons(), std::pair(true, true));
+  link.Sim().SetMode(SimGauge::Mode::Silent);
+  clock.AdvanceMs(2000);
+  PollOnce();
+  EXPECT_EQ(buttons(), std::pair(false, false));
+  link.Sim().SetMode(SimGauge::Mode::Normal);
+  PollTimes(2);
+  EXPECT_EQ(buttons(), std::pair(true, true));
+  link.SetState(eConnState::Disconnected);
+  dialog->Poll();
+  EXPECT_EQ(buttons(), std::pair(false, false));
+}
+
+// Between two polls the raw value can go stale while the buttons are still open.
 TEST_F(SensorAdjustTest, AnalogPointNeedsACurrentRawValue) {
   Sim().RHRawValue = 1850;
   OpenLive(Kind::RideHeight, kAnalog);
   dialog->tfAnalogPos()->setText("10");
-  dialog->pbSetAnalogSensPosA()->click();  // no raw value yet
+  dialog->pbSetAnalogSensPosA_Action();  // no raw value yet
   Deliver();
   EXPECT_TRUE(Commands().isEmpty());
 
   PollOnce();
   clock.AdvanceMs(2000);
   link.Sim().ClearCommands();
-  dialog->pbSetAnalogSensPosB()->click();
+  dialog->pbSetAnalogSensPosB_Action();
   Deliver();
   EXPECT_TRUE(Commands().isEmpty());
 
   PollOnce();
   link.SetState(eConnState::Disconnected);
-  dialog->pbSetAnalogSensPosA()->click();
+  dialog->pbSetAnalogSensPosA_Action();
   EXPECT_EQ(link.Queued().back(), (ByteBuffer{0x9F}));
   EXPECT_EQ(gauge->RH_Config[0], 0);
 }
@@ -562,18 +665,20 @@ TEST_F(SensorAdjustTest, WithoutATransportNoHandlerThrows) {
   EXPECT_EQ(dialog->State(), State::Live);
 }
 
-// Pictures of the live dialog for each sensor, for a look at the layout:
-// ALIGNORA_SHOT_DIR names the folder.
-TEST_F(SensorAdjustTest, Pictures) {
+// The live dialog for each sensor, filled with the widest values its words and
+// messages give: no text wider than its room. ALIGNORA_SHOT_DIR names a folder
+// for pictures of it.
+TEST_F(SensorAdjustTest, WidestValuesFitTheirRoom) {
   const QString folder = qEnvironmentVariable("ALIGNORA_SHOT_DIR");
-  if (folder.isEmpty()) GTEST_SKIP() << "ALIGNORA_SHOT_DIR not set";
-  Sim().ToeFirmwareMajor = 1;
-  Sim().ToeFirmwareMinor = 4;
-  Sim().ToeConfig = {250, 0xFC18, 0xFFCE};
-  Sim().RHConfig = {100, 0xD8F0, 0, 0};
-  Sim().Toe = -123.45;
-  Sim().RideHeight = 85.2;
-  Sim().RHRawValue = 31234;
+  Sim().ToeFirmwareMajor = 255;
+  Sim().ToeFirmwareMinor = 255;
+  Sim().RHFirmwareMajor = 255;
+  Sim().RHFirmwareMinor = 255;
+  Sim().ToeConfig = {0xFC18, 0xFC18, 0xFC18};  // -10.00 mm each
+  Sim().RHConfig = {100, 0xD8F0, 0, 0};        // 100 mm, -100.00 mm
+  Sim().Toe = -327.68;
+  Sim().RideHeight = -327.68;
+  Sim().RHRawValue = 65535;
   link.Sim().SetStreamToe(true);
   link.Sim().SetStreamRideHeight(true);
   for (const auto& [kind, type, name] : {std::tuple{Kind::Toe, kToeAngle, "toe"}, std::tuple{Kind::RideHeight, kTriang, "triang"},
@@ -582,7 +687,11 @@ TEST_F(SensorAdjustTest, Pictures) {
     link.Sim().StreamRound();
     PollTimes(2);
     dialog->tfAnalogPos()->setText("-327.68");
-    dialog->grab().save(folder + "/sensor-adjust-" + name + ".png");
+    ASSERT_EQ(dialog->lSensorFirmwareOut()->text(), "255.255") << name;
+    ASSERT_EQ(dialog->lMeasuredValueOut()->text(), "-327.68 mm") << name;
+    const QStringList faults = TextsWiderThanTheirRoom(*dialog);
+    EXPECT_TRUE(faults.isEmpty()) << name << ": " << faults.join('\n').toStdString();
+    if (!folder.isEmpty()) dialog->grab().save(folder + "/sensor-adjust-" + name + ".png");
   }
 }
 
