@@ -1,5 +1,6 @@
 #include "firmware/winFactory.h"
 
+#include "dialogs/DialogKeys.h"
 #include "firmware/FirmwareWidgets.h"
 #include "gauge/WheelGaugeClass.h"
 #include "platform/Exceptions.h"
@@ -98,12 +99,11 @@ void winFactory::CreateControls() {
 
   pbCloseButton_ = MakeButton(this, "pbCloseButton", QStringLiteral("OK"), QRect(500, 405, 125, 34));
 
-  // On the window, inside the group's area: a group of its own, apart from
-  // the weight limits.
+  // A group of its own, apart from the weight limits.
   auto* sensitivities = new QButtonGroup(this);
-  rbLCSensitivity_[0] = Sized(new QRadioButton(QStringLiteral("Sensitivity 2mV/V"), this), 14);
+  rbLCSensitivity_[0] = Sized(new QRadioButton(QStringLiteral("Sensitivity 2mV/V"), gpLCSensitivity_), 14);
   rbLCSensitivity_[0]->setObjectName(QStringLiteral("rbLCSensitivity0"));
-  rbLCSensitivity_[0]->setGeometry(258, 46, 188, 20);
+  rbLCSensitivity_[0]->setGeometry(InGroup(gpLCSensitivity_, 258, 46, 188, 20));
   sensitivities->addButton(rbLCSensitivity_[0], 0);
 
   pbSetWeightLimit_ = MakeButton(this, "pbSetWeightLimit", QStringLiteral("Set limit"), QRect(20, 144, 125, 34));
@@ -157,6 +157,10 @@ void winFactory::rbWeightLimit_Action(int index) { WeightLimit = index == 1 ? kL
 void winFactory::rbLCSensitivity_Action(int) { LCInvSensitivity = kInvSensitivity; }
 
 void winFactory::pbCloseButton_Action() { close(); }
+
+void winFactory::keyPressEvent(QKeyEvent* event) {
+  if (!SwallowDialogKey(event)) QDialog::keyPressEvent(event);
+}
 
 void winFactory::pbSetWeightLimit_Action() {
   if (!AssocWheelGauge) return;

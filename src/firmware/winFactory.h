@@ -7,6 +7,7 @@
 
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +45,10 @@ class winFactory : public QDialog {
   void rbLCSensitivity_Action(int index);
   void pbSetWeightLimit_Action();
   void pbGetWeightLimit_Action();
+
+ protected:
+  // Return, Enter and Escape press no button and do not close the window.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();

@@ -1,5 +1,6 @@
 #include "firmware/winFirmwareUpdate.h"
 
+#include "dialogs/DialogKeys.h"
 #include "firmware/FirmwareWidgets.h"
 #include "platform/ApplicationCore.h"
 #include "platform/UserDialogs.h"
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,10 +49,25 @@ bool SameMinorAndPatch(const WheelGaugeClass::tFWVersions& v, const WheelGaugeCl
   return v.Minor == s.Minor && v.Patch == s.Patch;
 }
 
+using firmware_widgets::SetFittedText;
 using firmware_widgets::Sized;
 
 QRect InGroup(int left, int top, int width, int height) {
   return QRect(QPoint(left, top) - kGroupOrigin, QSize(width, height));
+}
+
+// The width a caption is drawn in: beside the check box's indicator.
+int TextRoom(const QCheckBox& box) {
+  QStyleOptionButton option;
+  option.initFrom(&box);
+  return box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box).width();
+}
+
+const QString kLogNoMcuId = QStringLiteral(": no MCU ID received");
+const QString kLogWrongMcuId = QStringLiteral(": wrong MCU ID detected - update not possible");
+
+QString WithStatus(const QString& version, const QString& status) {
+  return version + QStringLiteral(" (") + status + QLatin1Char(')');
 }
 
 }  // namespace
@@ -141,7 +159,7 @@ void winFirmwareUpdate::CreateControls() {
   for (int i = 0; i < kPositionCount; ++i) {
     auto* box = Sized(new QCheckBox(QStringLiteral("-"), gpVersions_), kLabelFontPx);
     box->setObjectName(QStringLiteral("cbUpdate%1").arg(i));
-    box->setGeometry(InGroup(155, 40 + 35 * i, 215, 20));
+    box->setGeometry(InGroup(155, 40 + 35 * i, 210, 20));  // ends where its bar begins
     box->setEnabled(false);  // shows the judgement; the user cannot change it
     cbUpdate_[i] = box;
   }
@@ -204,54 +222,70 @@ QString winFirmwareUpdate::PositionCaption(int position) {
 // --- Version table ---------------------------------------------------------------
 
 void winFirmwareUpdate::GuiUpdateVersions() {
-  lVersion_->setText(FormatVersion(NewFirmwareVersion_CL()) + QStringLiteral("_CL / ") +
-                     FormatVersion(NewFirmwareVersion_LE()) + QStringLiteral("_LE"));
+  SetFittedText(lVersion_,
+                FormatVersion(NewFirmwareVersion_CL()) + QStringLiteral("_CL / ") +
+                    FormatVersion(NewFirmwareVersion_LE()) + QStringLiteral("_LE"),
+                kLabelFontPx, lVersion_->contentsRect().width());
   if (!AssocGaugeSystem) return;
 
   for (int position = 0; position < kPositionCount; ++position) {
     QCheckBox* cb = cbUpdate_[position];
     cb->setChecked(false);
-    const WheelGaugeClass* gauge = AssocGaugeSystem->GetWheelGauge(position);
-    if (!gauge) {
-      cb->setText(kCaptionNotConnected());
-      continue;
-    }
-    const WheelGaugeClass::tFWVersions version = gauge->System_FWVersions;
-    const std::uint16_t deviceId = gauge->System_McuId.DeviceID;
-    const WheelGaugeClass::eBatteryState battery = gauge->GetBatteryState();
-
-    if (!HasVersion(version)) {
-      cb->setText(kCaptionUnknown());
-      continue;
-    }
-    bool idRequired = false;
-    QString v = FormatVersion(version);
-    if (version.Major == 1) {
-      v += QStringLiteral("_LE");
-      idRequired = true;
-    } else {
-      v += QStringLiteral("_CL");
-      const bool exactly050 = version.Major == 0 && version.Minor == 5 && version.Patch == 0;
-      idRequired = !exactly050 && version.Major == 0 && version.Minor >= 5;
-    }
-    if (idRequired && !IsAcceptedDeviceId(deviceId)) {
-      cb->setText(kCaptionUnknown());
-      continue;
-    }
-
-    const bool batteryOk =
-        battery == WheelGaugeClass::eBatteryState::Good || battery == WheelGaugeClass::eBatteryState::Low;
-    if (IsUpdateable(version) && batteryOk) {
-      cb->setText(v);
-      cb->setChecked(true);
-    } else if (IsUpdateable(version)) {
-      cb->setText(v + QStringLiteral(" (") + kCaptionVoltageToLow() + QLatin1Char(')'));
-    } else if (IsLatestVersion(version)) {
-      cb->setText(v + QStringLiteral(" (") + kCaptionUpToDate() + QLatin1Char(')'));
-    } else {
-      cb->setText(v + QStringLiteral(" (") + kCaptionNotUpdateable() + QLatin1Char(')'));
-    }
+    Verdicts_[position] = Judge(AssocGaugeSystem->GetWheelGauge(position));
+    SetFittedText(cb, Verdicts_[position].caption, kLabelFontPx, TextRoom(*cb));
+    cb->setChecked(Verdicts_[position].checked);
   }
+}
+
+winFirmwareUpdate::Verdict winFirmwareUpdate::Judge(const WheelGaugeClass* gauge) const {
+  if (!gauge) return Verdict::Shown(kCaptionNotConnected());
+  const WheelGaugeClass::tFWVersions version = gauge->System_FWVersions;
+  const std::uint16_t deviceId = gauge->System_McuId.DeviceID;
+  const WheelGaugeClass::eBatteryState battery = gauge->GetBatteryState();
+  if (!HasVersion(version)) return Verdict::Shown(kCaptionUnknown());
+
+  const bool updateable = IsUpdateable(version);
+  const bool exactly050 = version.Major == 0 && version.Minor == 5 && version.Patch == 0;
+  const bool idRequired = version.Major == 1 || (version.Major == 0 && version.Minor >= 5 && !exactly050);
+  if (idRequired && !IsAcceptedDeviceId(deviceId)) {
+    if (!updateable) return Verdict::Shown(kCaptionUnknown());
+    return deviceId == 0 ? Verdict::Refused(kCaptionUnknown(), kReasonNoMcuId(), kLogNoMcuId)
+                         : Verdict::Refused(kCaptionUnknown(), kReasonWrongMcuId(), kLogWrongMcuId);
+  }
+  const QString v = FormatVersion(version) + (version.Major == 1 ? QStringLiteral("_LE") : QStringLiteral("_CL"));
+  if (!updateable)
+    return Verdict::Shown(WithStatus(v, IsLatestVersion(version) ? kCaptionUpToDate() : kCaptionNotUpdateable()));
+  // A gauge that is not connected reports its battery as unknown.
+  if (battery != WheelGaugeClass::eBatteryState::Good && battery != WheelGaugeClass::eBatteryState::Low)
+    return Verdict::Refused(WithStatus(v, kCaptionVoltageToLow()), gauge->GetConnState() == eConnState::Connected
+                                                                     ? kCaptionVoltageToLow()
+                                                                     : kCaptionNotConnected());
+  return WithImage(v, version, deviceId);
+}
+
+// An updateable gauge whose microcontroller passed the table's test, ready to
+// be updated: checked when there is an image for it.
+winFirmwareUpdate::Verdict winFirmwareUpdate::WithImage(const QString& v, WheelGaugeClass::tFWVersions version,
+                                                        std::uint16_t deviceId) {
+  // The LE image is built for the STM32L471 only.
+  if (version.Major == 1 && deviceId != kDeviceIdL47x)
+    return Verdict::Refused(WithStatus(v, kReasonWrongMcuId()), kReasonWrongMcuId(), kLogWrongMcuId);
+  Image image;
+  if (version.Major == 1)
+    image = NewFirmware_L471_LE();
+  else if (deviceId == kDeviceIdL47x)
+    image = NewFirmware_L471_CL();
+  else if (deviceId == kDeviceIdF302 || version.Minor < 5)
+    image = NewFirmware_F302_CL();
+  else
+    image = NewFirmware_L471_CL();  // exactly 0.5.0 without an identity
+  if (!FirmwareUpdateClass::IsValidImage(image.get()))
+    return Verdict::Refused(
+        WithStatus(v, kReasonNoImage()), kReasonNoImage(),
+        image && !image->IsEmpty()
+            ? QStringLiteral(": firmware image too large (%1 bytes) - update not possible").arg(image->Size())
+            : QStringLiteral(": no firmware image for this gauge - update not possible"));
+  return Verdict::Checked(v, std::move(image));
 }
 
 // --- Start, progress, close ------------------------------------------------------
@@ -260,25 +294,16 @@ void winFirmwareUpdate::pbStartUpdate_Action() { StartUpdate(); }
 
 void winFirmwareUpdate::pbQuit_Action() { close(); }
 
-winFirmwareUpdate::ImageChoice winFirmwareUpdate::ChooseImage(const WheelGaugeClass& gauge) {
-  const WheelGaugeClass::tFWVersions v = gauge.System_FWVersions;
-  const std::uint16_t id = gauge.System_McuId.DeviceID;
-  if (v.Major == 0) {
-    if (id == kDeviceIdL47x) return {NewFirmware_L471_CL()};
-    if (id == kDeviceIdF302) return {NewFirmware_F302_CL()};
-    if (v.Minor < 5) return {NewFirmware_F302_CL()};
-    if (v.Minor == 5 && v.Patch == 0) return {NewFirmware_L471_CL()};
-    return {nullptr, eRefusal::NoMcuId};
-  }
-  if (v.Major == 1) {
-    if (id == kDeviceIdF302) return {nullptr, eRefusal::WrongMcuId};
-    return {NewFirmware_L471_LE()};
-  }
-  return {nullptr, eRefusal::OtherFamily};
+void winFirmwareUpdate::Refuse(int position, const QString& reason, const QString& logLine) {
+  Problem_[position] = reason;
+  if (!logLine.isEmpty()) App().LogMessage(this, QStringLiteral("Gauge %1").arg(position) + logLine, 0);
 }
 
-void winFirmwareUpdate::LogLine(int position, const QString& text) {
-  App().LogMessage(this, QStringLiteral("Gauge %1").arg(position) + text, 0);
+QString winFirmwareUpdate::ProblemList() const {
+  QStringList problems;
+  for (int i = 0; i < kPositionCount; ++i)
+    if (!Problem_[i].isEmpty()) problems << PositionCaption(i) + QLatin1Char(' ') + Problem_[i];
+  return problems.join(QLatin1Char('\n'));
 }
 
 void winFirmwareUpdate::StartUpdate() {
@@ -290,24 +315,21 @@ void winFirmwareUpdate::StartUpdate() {
     return;
   }
 
-  std::array<bool, kPositionCount> selected{};
-  QStringList lowBattery;
+  // The table is brought up to the moment, and exactly its checked rows are
+  // updated: a wrong image can leave a gauge unusable.
+  GuiUpdateVersions();
+  Selected_ = {};
+  Problem_ = {};
   for (int i = 0; i < kPositionCount; ++i) {
-    const WheelGaugeClass* gauge = AssocGaugeSystem->GetWheelGauge(i);
-    if (!gauge || !HasVersion(gauge->System_FWVersions) || !IsUpdateable(gauge->System_FWVersions) ||
-        gauge->GetConnState() != eConnState::Connected)
-      continue;
-    // A gauge that runs flat while its flash is erased is left without firmware.
-    const WheelGaugeClass::eBatteryState battery = gauge->GetBatteryState();
-    if (battery == WheelGaugeClass::eBatteryState::Critical || battery == WheelGaugeClass::eBatteryState::Unknown) {
-      lowBattery << PositionCaption(i).chopped(1);
-      continue;
-    }
-    selected[i] = true;
+    if (Verdicts_[i].checked)
+      Selected_[i] = true;
+    else if (!Verdicts_[i].reason.isEmpty())
+      Refuse(i, Verdicts_[i].reason, Verdicts_[i].logLine);
   }
-  if (std::find(selected.begin(), selected.end(), true) == selected.end()) {
-    Dialogs().ShowMessage(lowBattery.isEmpty() ? kMsgAllDevicesLatestVersion()
-                                               : kMsgBatteryTooLow() + QLatin1Char(' ') + lowBattery.join(QStringLiteral(", ")));
+  if (std::find(Selected_.begin(), Selected_.end(), true) == Selected_.end()) {
+    const QString problems = ProblemList();
+    Dialogs().ShowMessage(problems.isEmpty() ? kMsgAllDevicesLatestVersion()
+                                             : kMsgNoUpdateStarted() + QLatin1Char('\n') + problems);
     return;
   }
 
@@ -315,40 +337,22 @@ void winFirmwareUpdate::StartUpdate() {
   pbQuit_->setEnabled(false);
   Dialogs().ShowMessage(kMsgDoNotSwitchOff());
 
-  Selected_ = selected;
-  Problem_ = {};
   for (int o = 0; o < kPositionCount; ++o) {
-    if (!selected[o]) continue;
+    if (!Selected_[o]) continue;
     WheelGaugeClass* gauge = AssocGaugeSystem->GetWheelGauge(o);
     if (!gauge) {
-      Problem_[o] = kCaptionNotConnected();
+      Refuse(o, kCaptionNotConnected(), {});
       continue;
     }
-    auto [image, refusal] = ChooseImage(*gauge);
-    if (refusal == eRefusal::NoMcuId) {
-      Problem_[o] = kReasonNoMcuId();
-      LogLine(o, QStringLiteral(": no MCU ID received"));
-      continue;
-    }
-    if (refusal == eRefusal::WrongMcuId) {
-      Problem_[o] = kReasonWrongMcuId();
-      LogLine(o, QStringLiteral(": wrong MCU ID detected - update not possible"));
-      continue;
-    }
-    if (refusal == eRefusal::OtherFamily) {
-      Problem_[o] = kCaptionNotUpdateable();
-      continue;
-    }
-    if (!FirmwareUpdateClass::IsValidImage(image.get())) {
-      Problem_[o] = kReasonNoImage();
-      LogLine(o, image && !image->IsEmpty()
-                     ? QStringLiteral(": firmware image too large (%1 bytes) - update not possible").arg(image->Size())
-                     : QStringLiteral(": no firmware image for this gauge - update not possible"));
+    // The gauge may have changed while the message was open.
+    Verdict verdict = Judge(gauge);
+    if (!verdict.checked) {
+      Refuse(o, verdict.reason, verdict.logLine);
       continue;
     }
     // The task holds the gauge through the system, which then stays alive.
-    auto thread = std::make_unique<FirmwareUpdateClass>(
-        std::shared_ptr<WheelGaugeClass>(AssocGaugeSystem, gauge), std::move(image));
+    auto thread = std::make_unique<FirmwareUpdateClass>(std::shared_ptr<WheelGaugeClass>(AssocGaugeSystem, gauge),
+                                                        std::move(verdict.image));
     if (thread->StartUpdate()) UpdateThreads[o] = std::move(thread);
   }
   PollTimer_->start();
@@ -388,24 +392,19 @@ void winFirmwareUpdate::EndRun() {
   GuiUpdateVersions();
   pbQuit_->setEnabled(true);
 
-  QStringList problems;
   for (int i = 0; i < kPositionCount; ++i) {
-    if (!Selected_[i]) continue;
-    QString problem = Problem_[i];
-    if (problem.isEmpty()) {
-      const WheelGaugeClass* gauge = AssocGaugeSystem->GetWheelGauge(i);
-      if (!gauge) {
-        problem = kCaptionNotConnected();
-      } else {
-        const WheelGaugeClass::tFWVersions v = gauge->System_FWVersions;
-        if (v.Major > 1 || !IsLatestVersion(v)) problem = kReasonStillReports().arg(FormatVersion(v));
-      }
+    if (!Selected_[i] || !Problem_[i].isEmpty()) continue;
+    const WheelGaugeClass* gauge = AssocGaugeSystem->GetWheelGauge(i);
+    if (!gauge) {
+      Problem_[i] = kCaptionNotConnected();
+    } else if (const WheelGaugeClass::tFWVersions v = gauge->System_FWVersions; v.Major > 1 || !IsLatestVersion(v)) {
+      Problem_[i] = kReasonStillReports().arg(FormatVersion(v));
     }
-    if (!problem.isEmpty()) problems << PositionCaption(i) + QLatin1Char(' ') + problem;
   }
   Selected_ = {};
+  const QString problems = ProblemList();
   Dialogs().ShowMessage(problems.isEmpty() ? kMsgUpdateComplete()
-                                           : kMsgUpdateIncomplete() + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+                                           : kMsgUpdateIncomplete() + QLatin1Char('\n') + problems);
 }
 
 bool winFirmwareUpdate::Event_CancelClose() {
@@ -421,4 +420,8 @@ bool winFirmwareUpdate::Event_CancelClose() {
 void winFirmwareUpdate::reject() {
   if (Event_CancelClose()) return;
   QDialog::reject();
+}
+
+void winFirmwareUpdate::keyPressEvent(QKeyEvent* event) {
+  if (!SwallowDialogKey(event)) QDialog::keyPressEvent(event);
 }

@@ -16,6 +16,7 @@ class GaugeSystemClass;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,9 +68,8 @@ class winFirmwareUpdate : public QDialog {
                         "Firmware update not possible: the activation word GuardBootActivate is not set in the "
                         "section [gauge] of the settings file \"base\".");
   }
-  static QString kMsgBatteryTooLow() {
-    return TextConstant("winFirmwareUpdate.kMsgBatteryTooLow",
-                        "No update started. The battery is too low or unknown on:");
+  static QString kMsgNoUpdateStarted() {
+    return TextConstant("winFirmwareUpdate.kMsgNoUpdateStarted", "No update started:");
   }
   static QString kMsgUpdateIncomplete() {
     return TextConstant("winFirmwareUpdate.kMsgUpdateIncomplete", "Update not complete:");
@@ -130,10 +130,37 @@ class winFirmwareUpdate : public QDialog {
   void pbStartUpdate_Action();
   void pbQuit_Action();
   void PollTimer_Action();
-  // The close box and Escape come here: refused with a message while a task runs.
+  // The close box comes here: refused with a message while a task runs.
   void reject() override;
 
+ protected:
+  // Return, Enter and Escape press no button and do not close the window.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  // The one judgement of a gauge that the version table shows and the start
+  // acts on: the row's caption, whether it is checked and, exactly for a
+  // checked row, the image it gets. A gauge that needs an update it cannot
+  // have carries the reason, and where the log has a line for it, that line.
+  struct Verdict {
+    QString caption;
+    bool checked = false;
+    Image image;
+    QString reason;
+    QString logLine;
+
+    static Verdict Shown(const QString& caption) { return {caption, false, nullptr, {}, {}}; }
+    static Verdict Refused(const QString& caption, const QString& reason, const QString& logLine = {}) {
+      return {caption, false, nullptr, reason, logLine};
+    }
+    static Verdict Checked(const QString& caption, Image image) { return {caption, true, std::move(image), {}, {}}; }
+  };
+  Verdict Judge(const WheelGaugeClass* gauge) const;
+  static Verdict WithImage(const QString& v, WheelGaugeClass::tFWVersions version, std::uint16_t deviceId);
+  // Notes why a position gets no update, for the closing message and the log.
+  void Refuse(int position, const QString& reason, const QString& logLine);
+  QString ProblemList() const;
+
   void CreateControls();
   void GuiUpdateVersions();
   void StartUpdate();
@@ -141,20 +168,14 @@ class winFirmwareUpdate : public QDialog {
   bool Event_CancelClose();
   bool IsBusy(int position) const;
   void EndRun();
-  // The image for a gauge's family, version and microcontroller, or why there is none.
-  enum class eRefusal { None, NoMcuId, WrongMcuId, OtherFamily };
-  struct ImageChoice {
-    Image image;
-    eRefusal refusal = eRefusal::None;
-  };
-  static ImageChoice ChooseImage(const WheelGaugeClass& gauge);
-  void LogLine(int position, const QString& text);
   static QString PositionCaption(int position);
 
   std::shared_ptr<GaugeSystemClass> AssocGaugeSystem;
   std::array<std::unique_ptr<FirmwareUpdateClass>, kPositionCount> UpdateThreads;
-  // The positions of the current run and, for each, why it is known not to
-  // have been brought up to date (empty: no reason yet).
+  // What the table shows, row by row; the start goes by it.
+  std::array<Verdict, kPositionCount> Verdicts_{};
+  // The positions of the current run and, for each position, why it is known
+  // not to have been brought up to date (empty: no reason yet).
   std::array<bool, kPositionCount> Selected_{};
   std::array<QString, kPositionCount> Problem_{};
 

@@ -128,7 +128,11 @@ TEST_F(FirmwareEndToEndTest, ALinkLossDuringTheBlocksNamesTheGaugeAndANewWindowT
 
 TEST_F(FirmwareEndToEndTest, PictureDuringARun) {
   if (PictureFolder().isEmpty()) GTEST_SKIP() << "ALIGNORA_PICTURE_DIR not set";
+  right.Gauge().Values().FWVersions = {0, 0, 0, 0, 4, 200};  // a version with three digits
+  bench->System->GetWheelGauge(1)->SystemRequestBasicInfo();
+  Run(500);
   winFirmwareUpdate window(bench->System);
+  EXPECT_EQ(window.cbUpdate(1)->text(), "0.4.200_CL");
   window.pbStartUpdate()->click();
   Run(6200, &window);
   EXPECT_TRUE(SavePicture(window, QStringLiteral("firmware.png")));

@@ -1,6 +1,7 @@
 #include "firmware/winFactory.h"
 #include "firmware/winFactoryTest.h"
 
+#include "DialogKeyPresses.h"
 #include "FirmwareTestSystem.h"
 
 #include <QComboBox>
@@ -92,6 +93,15 @@ TEST_F(FactoryWindowTest, GetLimitAsksAndShowsDashesUntilTheNextTick) {
     EXPECT_EQ(window.tfInvSensitivity()->text(), sensitivity);
   }
   EXPECT_TRUE(window.rbWeightLimit(0)->isChecked());  // the poll changes no choice
+}
+
+TEST_F(FactoryWindowTest, NoKeyPressesAButtonOrClosesTheWindow) {
+  winFactory window(gauge);
+  ASSERT_TRUE(PressReturnEnterEscapeOnEveryControl(window));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(link.Sent().empty());  // neither "Set limit" nor "Get limit"
+  window.close();                    // the close box still closes it
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(FactoryWindowTest, AGaugeWithoutATransportRaisesNothing) {

@@ -1,5 +1,6 @@
 #include "firmware/winFirmwareUpdate.h"
 
+#include "DialogKeyPresses.h"
 #include "FirmwareTestSystem.h"
 #include "RecordingDialogs.h"
 #include "platform/ApplicationCore.h"
@@ -85,6 +86,7 @@ TEST_F(FirmwareWindowTest, TheVersionTableJudgesEachGauge) {
       {0, 5, 1, 0x415, kGood, "0.5.1_CL", true},
       {1, 1, 2, 0x415, kCritical, "1.1.2_LE (battery to low)", false},
       {1, 1, 3, 0x422, kGood, "1.1.3_LE (up to date)", false},
+      {1, 1, 2, 0x422, kGood, "1.1.2_LE (wrong MCU ID)", false},  // the LE image is for the STM32L471 only
       {0, 6, 0, 0x415, kGood, "0.6.0_CL (not updateable)", false},
       {0, 0, 0, 0x415, kGood, "unknown", false},
       {1, 1, 2, 0, kGood, "unknown", false},   // the LE family needs its microcontroller
@@ -123,41 +125,99 @@ TEST_F(FirmwareWindowTest, TheVersionTableJudgesEachGauge) {
   EXPECT_EQ(noSystem.cbUpdate(0)->text(), "-");
 }
 
-TEST_F(FirmwareWindowTest, GaugesWithoutAFittingImageGetNoTaskALogLineAndAreNamedAtTheEnd) {
+// The first block a gauge was sent, after the erase: which image it is given.
+QString FirstBlock(const TimedConnection& link) {
+  return link.Sent().size() < 2 ? QString() : link.Sent()[1].Mid(3, 32).ToHex();
+}
+
+TEST_F(FirmwareWindowTest, StartUpdatesExactlyTheCheckedRowsEachWithItsImage) {
+  // Images told apart by their first byte.
+  auto marked = [](std::size_t size, std::uint8_t mark) {
+    auto image = std::make_shared<ByteBuffer>(*CountingImage(size));
+    image->SetUInt8Value(0, mark);
+    return std::shared_ptr<const ByteBuffer>(image);
+  };
+  const auto f302 = marked(64, 0xF3), l471CL = marked(100, 0xC1), l471LE = marked(3200, 0xE1);
+  winFirmwareUpdate::SetFirmware(f302, l471CL, l471LE, 0, 5, 2, 1, 1, 3);
+  struct Case {
+    std::uint8_t major, minor, patch;
+    std::uint16_t deviceId;
+    std::shared_ptr<const ByteBuffer> image;  // none: unchecked, sent nothing
+    const char* message;
+  };
+  const Case cases[] = {
+      {1, 1, 2, 0x415, l471LE, "Do not switch the devices off during update!"},
+      {1, 1, 2, 0, nullptr, "No update started:\nFront left: no MCU ID received"},
+      {1, 1, 2, 0x400, nullptr, "No update started:\nFront left: wrong MCU ID"},
+      {1, 1, 2, 0x422, nullptr, "No update started:\nFront left: wrong MCU ID"},
+      {0, 5, 1, 0x415, l471CL, "Do not switch the devices off during update!"},
+      {0, 5, 1, 0x422, f302, "Do not switch the devices off during update!"},
+      {0, 5, 1, 0, nullptr, "No update started:\nFront left: no MCU ID received"},
+      {0, 4, 9, 0, f302, "Do not switch the devices off during update!"},
+      {0, 5, 0, 0, l471CL, "Do not switch the devices off during update!"},
+      {0, 5, 0, 0x422, f302, "Do not switch the devices off during update!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(
+        QStringLiteral("%1.%2.%3 on 0x%4").arg(c.major).arg(c.minor).arg(c.patch).arg(c.deviceId, 0, 16).toStdString());
+    FirmwareTestSystem system;
+    system.Report(0, c.major, c.minor, c.patch, c.deviceId);
+    dialogs.Messages.clear();
+    winFirmwareUpdate window(system.System);
+    EXPECT_EQ(window.cbUpdate(0)->isChecked(), c.image != nullptr);
+    Start(window);
+    RunFor(window, clock, 5200);  // the erase and the first block
+    EXPECT_EQ(dialogs.Messages.value(0).toStdString(), c.message);
+    EXPECT_EQ(window.UpdateThread(0) != nullptr, c.image != nullptr);
+    if (c.image)
+      EXPECT_EQ(FirstBlock(system.Links[0]).toStdString(), c.image->Mid(0, 32).ToHex().toStdString());
+    else
+      EXPECT_TRUE(system.Links[0].Sent().empty());
+  }
+}
+
+TEST_F(FirmwareWindowTest, GaugesWithoutAFittingImageAreLoggedAndNamedAtTheEnd) {
+  bench.Report(0, 0, 5, 1, 0x415);
   bench.Report(1, 1, 1, 2, 0x422);
   bench.Report(2, 0, 5, 1, 0);
+  bench.Report(3, 1, 1, 2, 0);
   winFirmwareUpdate window(bench.System);
   Start(window);
   EXPECT_EQ(log.Lines, (QStringList{"Gauge 1: wrong MCU ID detected - update not possible",
-                                    "Gauge 2: no MCU ID received"}));
+                                    "Gauge 2: no MCU ID received", "Gauge 3: no MCU ID received"}));
   EXPECT_EQ(dialogs.Messages, QStringList{"Do not switch the devices off during update!"});
-  EXPECT_EQ(window.UpdateThread(1), nullptr);
+  for (int p : {1, 2, 3}) EXPECT_EQ(window.UpdateThread(p), nullptr) << p;
   EXPECT_FALSE(window.pbQuit()->isEnabled());
-  EXPECT_TRUE(window.PollTimer()->isActive());
 
-  window.PollTimer_Action();  // the first poll ends the run
+  RunFor(window, clock, 26000);  // four blocks, activated, asked for its versions
+  ReportShipped(0);
+  RunFor(window, clock, 2000);
   EXPECT_FALSE(window.PollTimer()->isActive());
   EXPECT_TRUE(window.pbQuit()->isEnabled());
   EXPECT_FALSE(window.pbStartUpdate()->isEnabled());
-  EXPECT_EQ(dialogs.Messages.back(), "Update not complete:\nFront right: wrong MCU ID\nRear left: no MCU ID received");
-  EXPECT_TRUE(bench.Links[1].Sent().empty());
+  EXPECT_EQ(dialogs.Messages.back().toStdString(),
+            "Update not complete:\nFront right: wrong MCU ID\nRear left: no MCU ID received\n"
+            "Rear right: no MCU ID received");
+  for (int p : {1, 2, 3}) EXPECT_TRUE(bench.Links[p].Sent().empty()) << p;
 }
 
-TEST_F(FirmwareWindowTest, ImagesThatAreMissingOrTooLongGetNoTask) {
+TEST_F(FirmwareWindowTest, ImagesThatAreMissingOrTooLongLeaveTheirRowsUnchecked) {
   winFirmwareUpdate::SetFirmware(nullptr, CountingImage(FirmwareUpdateClass::kFlashSize + 1), nullptr, 0, 5, 2, 1, 1,
                                  3);
   bench.Report(0, 0, 5, 1, 0x415);
   bench.Report(1, 1, 1, 2, 0x415);
   winFirmwareUpdate window(bench.System);
+  EXPECT_EQ(window.cbUpdate(0)->text(), "0.5.1_CL (no firmware image)");
+  EXPECT_FALSE(window.cbUpdate(0)->isChecked() || window.cbUpdate(1)->isChecked());
   Start(window);
-  EXPECT_EQ(window.UpdateThread(0), nullptr);
-  EXPECT_EQ(window.UpdateThread(1), nullptr);
   ASSERT_EQ(log.Lines.size(), 2);
   EXPECT_TRUE(log.Lines[0].startsWith("Gauge 0: firmware image too large (61441 bytes)")) << log.Lines[0].toStdString();
   EXPECT_TRUE(log.Lines[1].startsWith("Gauge 1: no firmware image")) << log.Lines[1].toStdString();
-  window.PollTimer_Action();
-  EXPECT_EQ(dialogs.Messages.back(), "Update not complete:\nFront left: no firmware image\nFront right: no firmware image");
-  EXPECT_TRUE(bench.Links[0].Sent().empty());
+  EXPECT_EQ(dialogs.Messages,
+            QStringList{"No update started:\nFront left: no firmware image\nFront right: no firmware image"});
+  EXPECT_TRUE(window.pbStartUpdate()->isEnabled() && window.pbQuit()->isEnabled());
+  EXPECT_FALSE(window.PollTimer()->isActive());
+  EXPECT_TRUE(bench.Links[0].Sent().empty() && bench.Links[1].Sent().empty());
 }
 
 TEST_F(FirmwareWindowTest, TwoGaugesOneFinishingFirstAndTheRunEndsWithTheSecond) {
@@ -251,14 +311,14 @@ TEST_F(FirmwareWindowTest, WhoIsNotSelectedAndWhatTheUserIsTold) {
          s.Report(0, 0, 5, 1);
          s.Links[0].SetState(eConnState::Connecting);
        },
-       "All devices are already at the latest version"},
+       "No update started:\nFront left: not connected"},
       {"critical battery",
        [](FirmwareTestSystem& s) {
          s.Report(0, 0, 5, 1, 0x415, kCritical);
          s.Report(2, 1, 1, 2, 0x415, kCritical);
          s.Report(1, 1, 1, 3);
        },
-       "No update started. The battery is too low or unknown on: Front left, Rear left"},
+       "No update started:\nFront left: battery to low\nRear left: battery to low"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,23 +333,27 @@ TEST_F(FirmwareWindowTest, WhoIsNotSelectedAndWhatTheUserIsTold) {
   }
 }
 
-TEST_F(FirmwareWindowTest, CloseBoxAndEscapeWaitForTheRunAndCloseAfterIt) {
+TEST_F(FirmwareWindowTest, TheCloseBoxWaitsForTheRunAndNoKeyClosesTheWindow) {
   bench.Report(0, 0, 5, 1, 0x415);
   winFirmwareUpdate window(bench.System);
-  window.show();
+  ASSERT_TRUE(PressReturnEnterEscapeOnEveryControl(window));  // idle
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(dialogs.Messages.isEmpty());  // nor was "Start Update" pressed
+
   Start(window);
   RunFor(window, clock, 1000);
   dialogs.Messages.clear();
   window.close();
-  QTest::keyClick(&window, Qt::Key_Escape);
   window.reject();
-  EXPECT_EQ(dialogs.Messages, QStringList(3, QStringLiteral("Please wait until firmware update is complete")));
+  EXPECT_EQ(dialogs.Messages, QStringList(2, QStringLiteral("Please wait until firmware update is complete")));
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.PollTimer()->isActive());
 
   RunFor(window, clock, 28000);
   EXPECT_FALSE(window.PollTimer()->isActive());
-  QTest::keyClick(&window, Qt::Key_Escape);
+  ASSERT_TRUE(PressReturnEnterEscapeOnEveryControl(window));
+  EXPECT_TRUE(window.isVisible());
+  window.close();
   EXPECT_FALSE(window.isVisible());
 }
 
