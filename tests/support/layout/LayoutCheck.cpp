@@ -113,12 +113,9 @@ std::vector<TextRoom> ComboRooms(const QComboBox& combo) {
 
 std::vector<TextRoom> GroupBoxRooms(const QGroupBox& box) {
   if (box.title().isEmpty()) return {};
-  QStyleOptionGroupBox option;
-  option.initFrom(&box);
-  option.text = box.title();
-  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  if (box.isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
-  QRect room = box.rect().adjusted(8, 0, -8, 0);
+  // The title stands in the top line of the frame; the box's own children
+  // lie below it.
+  const QRect room(8, 0, box.width() - 16, box.fontMetrics().height());
   return {{WithoutMnemonic(box.title()), room, Qt::AlignLeft}};
 }
 
