@@ -16,6 +16,7 @@
 #include "systems/VehicleClass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -361,7 +362,8 @@ void winMain::SetInitialMeasurementUnits() {
 // --- Periodic checks ------------------------------------------------------------------
 
 // The boxes of the periodic checks open one at a time: each waits until the
-// tick that asked for it has ended and the box before it has been answered.
+// tick that asked for it has ended, the box before it has been answered and
+// no other modal window (a question of a menu command, a dialog) is open.
 void winMain::AfterTick(std::function<void()> work) {
   AfterTickWork.push_back(std::move(work));
   if (AfterTickBusy) return;
@@ -370,8 +372,13 @@ void winMain::AfterTick(std::function<void()> work) {
 }
 
 void winMain::RunAfterTickWork() {
+  constexpr int kRetryMs = 200;
   const QPointer<winMain> self(this);
   while (!AfterTickWork.empty()) {
+    if (QApplication::activeModalWidget()) {
+      QTimer::singleShot(kRetryMs, this, &winMain::RunAfterTickWork);
+      return;
+    }
     const std::function<void()> work = std::move(AfterTickWork.front());
     AfterTickWork.pop_front();
     work();

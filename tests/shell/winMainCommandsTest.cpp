@@ -20,6 +20,7 @@
 #include "systems/VehicleClass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -741,6 +742,20 @@ TEST_F(Firmware, TheQuestionWaitsUntilTheReminderIsAnswered) {
   EXPECT_TRUE(dialogs.Shown[0].startsWith("Please take note of the gauge service interval."));
   EXPECT_TRUE(dialogs.Shown[1].startsWith("A firmware update is available."));
   EXPECT_EQ(dialogs.MostOpenAtOnce, 1);
+}
+
+// A box of the checks does not open over a modal window that is open.
+TEST_F(Firmware, TheRemindersWaitForAModalWindowToClose) {
+  StartBluetooth();
+  for (int p = 0; p < 4; ++p) Gauge(p).System_Revision = TheClock().Now().addDays(-400);
+  QDialog other(window->get());
+  other.open();
+  ASSERT_EQ(QApplication::activeModalWidget(), &other);
+  PeriodicTick();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+  other.close();
+  EXPECT_TRUE(WaitUntil([&] { return dialogs.Messages.size() == 1; }));
 }
 
 // The openers exactly as the program entry builds them: every slot filled,
