@@ -7,11 +7,6 @@
 
 namespace {
 
-ManualLookup::DocumentOpener& InstalledOpener() {
-  static ManualLookup::DocumentOpener opener;
-  return opener;
-}
-
 bool Readable(const QFileInfo& file) { return file.isFile() && file.isReadable(); }
 
 bool SafeCode(const QString& language) {
@@ -37,14 +32,6 @@ Found Find(const QString& workingDirectory, const QString& language) {
   return {true, QString()};
 }
 
-void OpenDocument(const QString& absolutePath) {
-  if (InstalledOpener()) {
-    InstalledOpener()(absolutePath);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
-}
-
-void SetDocumentOpener(DocumentOpener opener) { InstalledOpener() = std::move(opener); }
+void OpenDocument(const QString& absolutePath) { QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath)); }
 
 }  // namespace ManualLookup

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // The manual: "ManualQMAlignora_<language>.pdf" in the folder "manuals" of a
 // working directory, else the English one.
 namespace ManualLookup {
@@ -18,9 +16,6 @@ Found Find(const QString& workingDirectory, const QString& language);
 
 // Hands a document to the viewer the system associates with its type. The
 // path goes as one whole file URL, never through a command interpreter.
-using DocumentOpener = std::function<void(const QString& absolutePath)>;
 void OpenDocument(const QString& absolutePath);
-// Tests install their own; nullptr restores the system's viewer.
-void SetDocumentOpener(DocumentOpener opener);
 
 }  // namespace ManualLookup

@@ -27,6 +27,11 @@ QDateTime DueDate(const QDateTime& revision) { return revision.addSecs(kServiceI
 
 QString ShortDate(const QDateTime& date) { return QLocale().toString(date.date(), QLocale::ShortFormat); }
 
+QString LevelName(const QString& uniqueID, qint64 systemRowID, int position) {
+  if (!uniqueID.isEmpty()) return uniqueID;
+  return QStringLiteral("SYSTEM_%1_POSITION_%2").arg(systemRowID).arg(position);
+}
+
 bool Ready(const std::vector<Gauge>& gauges) {
   for (const Gauge& gauge : gauges) {
     if (!gauge.Revision) return false;
@@ -35,7 +40,7 @@ bool Ready(const std::vector<Gauge>& gauges) {
 }
 
 // All levels are read in one pass; a gauge that shares its name with one
-// before it (gauges without Bluetooth have none) sees what that one left.
+// before it (one address configured twice) sees what that one left.
 LevelCheck CheckLevels(const std::vector<Gauge>& gauges, const QDateTime& now) {
   QStringList names;
   for (const Gauge& gauge : gauges) {

@@ -17,7 +17,7 @@ constexpr double kWeekSeconds = 604800.0;
 
 struct Gauge {
   QString Name;
-  QString UniqueID;                    // its value's name under "GaugeCheck"
+  QString UniqueID;                    // its value's name under "GaugeCheck" (LevelName)
   std::optional<QDateTime> Revision;  // the last service, once reported
 };
 
@@ -27,6 +27,11 @@ int Level(double remainingWeeks);
 QDateTime DueDate(const QDateTime& revision);
 // The date alone, in the user's short format.
 QString ShortDate(const QDateTime& date);
+
+// The name a gauge's level is kept under: a gauge with a Bluetooth address
+// keeps its UniqueID; one without (on the CAN adapter) is named by its system
+// and wheel position, which stay the same from run to run.
+QString LevelName(const QString& uniqueID, qint64 systemRowID, int position);
 
 // Every gauge has reported its last service.
 bool Ready(const std::vector<Gauge>& gauges);

@@ -3,7 +3,11 @@
 #include "systems/CSVLogWriter.h"
 #include "systems/VehicleClass.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -129,18 +133,50 @@ std::vector<QStringList> Rows(const Inputs& in) {
   return rows;
 }
 
+QString WithExtension(const QString& path, const QString& extension) {
+  if (path.isEmpty() || path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) return path;
+  return path + QLatin1Char('.') + extension;
+}
+
+namespace {
+
+// The rows as the writer lays them out, in memory.
+std::optional<QByteArray> TableBytes(const std::vector<QStringList>& rows) {
+  QTemporaryFile scratch;
+  if (!scratch.open()) return std::nullopt;
+  CSVLogWriter writer(Columns());
+  if (!writer.Open(scratch.fileName())) return std::nullopt;
+  for (const QStringList& row : rows) {
+    if (!writer.WriteRow(row)) return std::nullopt;
+  }
+  writer.Close();
+  QFile written(scratch.fileName());
+  if (!written.open(QIODevice::ReadOnly)) return std::nullopt;
+  return written.readAll();
+}
+
+}  // namespace
+
+// The file appears under its name only once all of it is on disk: a full
+// disk or a failed row leaves an existing file as it was and no new one.
+// Unbuffered, so that a failed write is seen before the commit and not only
+// in a flush the commit does not check.
 bool WriteTable(const QString& path, const std::vector<QStringList>& rows) {
   try {
-    CSVLogWriter writer(Columns());
-    if (!writer.Open(path)) return false;
-    for (const QStringList& row : rows) {
-      if (!writer.WriteRow(row)) return false;
-    }
-    writer.Close();
-    return true;
+    const std::optional<QByteArray> bytes = TableBytes(rows);
+    if (!bytes) return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(*bytes) == bytes->size() &&
+           file.commit();
   } catch (const ParameterException&) {
     return false;
   }
+}
+
+bool WritePicture(const QString& path, const QPixmap& picture) {
+  if (picture.isNull()) return false;
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && picture.save(&file, "PNG") && file.commit();
 }
 
 }  // namespace SetupExport

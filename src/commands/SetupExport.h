@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QPixmap;
 class VehicleClass;
 
 // "Save Setup": the table of the current readings of the four wheels, in the
@@ -47,8 +48,12 @@ struct Inputs {
 
 // The rows after the header, seven cells each, in the order they are written.
 std::vector<QStringList> Rows(const Inputs& inputs);
-// Creates or overwrites the file with the header and the rows; false when
-// the file could not be created or a row not written (the rows before stay).
+// The path with ".<extension>" added when it does not end in it already.
+QString WithExtension(const QString& path, const QString& extension);
+// Creates or replaces the file with the header and the rows, whole or not at
+// all; false when it could not be written (an existing file then stays).
 bool WriteTable(const QString& path, const std::vector<QStringList>& rows);
+// The picture as a PNG file, whole or not at all; false when not written.
+bool WritePicture(const QString& path, const QPixmap& picture);
 
 }  // namespace SetupExport

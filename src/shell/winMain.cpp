@@ -24,6 +24,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <initializer_list>
+#include <limits>
+
 namespace {
 
 winMain* openWindow = nullptr;
@@ -44,6 +47,14 @@ QFont FittedFont(const QFont& base, int pixels, const QString& caption, int widt
     font.setPixelSize(font.pixelSize() - 1);
   }
   return font;
+}
+
+// Buttons that stand together show their captions at one size, the one the
+// widest of them fits at.
+void ShareCaptionSize(std::initializer_list<QPushButton*> buttons) {
+  int pixels = std::numeric_limits<int>::max();
+  for (const QPushButton* button : buttons) pixels = std::min(pixels, button->font().pixelSize());
+  for (QPushButton* button : buttons) button->setFont(SizedFont(button->font(), pixels));
 }
 
 // Controls are placed in window coordinates; a child of a group box or tab
@@ -174,6 +185,11 @@ void winMain::CreateControls() {
   gpLaserTri_->hide();
   pbTriLaserOn_ = button(gpLaserTri_, kCaptionLaserOn(), QRect(25, 330, 80, 34), &winMain::pbTriLaserOn_Action);
   pbTriLaserOff_ = button(gpLaserTri_, kCaptionLaserOff(), QRect(25, 375, 80, 34), &winMain::pbTriLaserOff_Action);
+
+  ShareCaptionSize({pbStartSystemBT_, pbStartSystemCAN_, pbStopSystem_});
+  ShareCaptionSize({pbTaraSet_, pbTaraClear_});
+  ShareCaptionSize({pbSaveSetup_, pbFullscreen_});
+  ShareCaptionSize({pbToeLaserOn_, pbToeLaserOff_, pbTriLaserOn_, pbTriLaserOff_});
 
   QWidget* order[] = {pmSystems_,  pmVehicles_,  pbStartSystemBT_, pbStartSystemCAN_, pbStopSystem_,
                       tfComment_,  pbTaraSet_,   pbTaraClear_,     pbSaveSetup_,      pbFullscreen_,

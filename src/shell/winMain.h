@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -268,6 +269,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   // Runs once the current tick has ended, so that a box it shows does not
   // hold the display tick.
   void AfterTick(std::function<void()> work);
+  void RunAfterTickWork();
 
   // Controls, in the order they are created.
   QTimer* GUIUpdateTimer_ = nullptr;
@@ -328,5 +330,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   bool InsideTick = false;
   menuMain* MainMenu_ = nullptr;
   bool FirmwareUpdateChecked = false;  // the firmware offer was settled in this window
+  std::deque<std::function<void()>> AfterTickWork;  // boxes of the periodic checks, in turn
+  bool AfterTickBusy = false;                       // a turn is due or running
   bool Closed = false;
 };

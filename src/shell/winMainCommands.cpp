@@ -16,6 +16,7 @@
 #include "systems/VehicleClass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,7 +73,8 @@ std::vector<ServiceReminder::Gauge> ServiceGauges(const GaugeSystemClass& system
   for (int position = 0; position < GaugeSystemClass::kPositionCount; ++position) {
     WheelGaugeClass* gauge = system.GetWheelGauge(position);
     if (!gauge) continue;
-    listed.push_back({gauge->Name, gauge->UniqueID, gauge->System_Revision});
+    listed.push_back({gauge->Name, ServiceReminder::LevelName(gauge->UniqueID, system.GetRowID(), position),
+                      gauge->System_Revision});
     if (gauges) gauges->push_back(gauge);
   }
   return listed;
@@ -282,17 +284,31 @@ void winMain::FirmwareUpdate() {
   if (Openers().FirmwareUpdate) Openers().FirmwareUpdate(this, ActiveGaugeSystem);
 }
 
+// Success is reported only when every gauge of the system took the command;
+// otherwise the gauges it did not reach are named.
 void winMain::SetupCAN() {
   if (!ActiveGaugeSystem) {
     Dialogs().ShowMessage(kErrNoConnection());
     return;
   }
+  QStringList missed;
+  bool reachedAny = false;
   for (int position = 0; position < GaugeSystemClass::kPositionCount; ++position) {
-    if (WheelGaugeClass* gauge = ActiveGaugeSystem->GetWheelGauge(position)) {
-      SendSkippingUnbound([&] { gauge->SystemSetCanAddress(0, static_cast<std::uint8_t>(position)); });
-    }
+    WheelGaugeClass* gauge = ActiveGaugeSystem->GetWheelGauge(position);
+    if (!gauge) continue;
+    bool sent = false;
+    SendSkippingUnbound([&] { sent = gauge->SystemSetCanAddress(0, static_cast<std::uint8_t>(position)); });
+    const bool reached = sent && gauge->GetConnState() == eConnState::Connected;
+    reachedAny = reachedAny || reached;
+    if (!reached) missed << gauge->Name;
   }
-  Dialogs().ShowMessage(QStringLiteral("CAN Identifier of all connected devices was set"));
+  if (!reachedAny) {
+    Dialogs().ShowMessage(kErrNoConnection());
+  } else if (missed.isEmpty()) {
+    Dialogs().ShowMessage(QStringLiteral("CAN Identifier of all connected devices was set"));
+  } else {
+    Dialogs().ShowMessage(QStringLiteral("CAN Identifier was not set for: ") + missed.join(QStringLiteral(", ")));
+  }
 }
 
 // --- Display units ----------------------------------------------------------------
@@ -345,7 +361,31 @@ void winMain::SetInitialMeasurementUnits() {
 
 // --- Periodic checks ------------------------------------------------------------------
 
-void winMain::AfterTick(std::function<void()> work) { QTimer::singleShot(0, this, std::move(work)); }
+// The boxes of the periodic checks open one at a time: each waits until the
+// tick that asked for it has ended, the box before it has been answered and
+// no other modal window (a question of a menu command, a dialog) is open.
+void winMain::AfterTick(std::function<void()> work) {
+  AfterTickWork.push_back(std::move(work));
+  if (AfterTickBusy) return;
+  AfterTickBusy = true;
+  QTimer::singleShot(0, this, &winMain::RunAfterTickWork);
+}
+
+void winMain::RunAfterTickWork() {
+  constexpr int kRetryMs = 200;
+  const QPointer<winMain> self(this);
+  while (!AfterTickWork.empty()) {
+    if (QApplication::activeModalWidget()) {
+      QTimer::singleShot(kRetryMs, this, &winMain::RunAfterTickWork);
+      return;
+    }
+    const std::function<void()> work = std::move(AfterTickWork.front());
+    AfterTickWork.pop_front();
+    work();
+    if (!self) return;
+  }
+  AfterTickBusy = false;
+}
 
 void winMain::CheckGaugeRevision() {
   if (!ActiveGaugeSystem || GaugeRevisionChecked) return;
@@ -382,6 +422,9 @@ void winMain::CheckFirmwareVersions() {
   const DialogOpeners& openers = Openers();
   if (!openers.IsUpdateable || !openers.FirmwareWindowOpen || !openers.FirmwareUpdate) return;
   if (!ActiveGaugeSystem || FirmwareUpdateChecked) return;
+  // The update runs over Bluetooth: a measurement over the CAN adapter leaves
+  // the offer open for one that can take it.
+  if (ActiveGaugeSystem->GetConnType() != GaugeSystemClass::eConnType::Bluetooth) return;
   // An update already under way is not offered again on top of it.
   if (openers.FirmwareWindowOpen()) return;
   std::vector<WheelGaugeClass::tFWVersions> versions;
@@ -414,16 +457,16 @@ void winMain::SaveMeasurement() {
   // The picture shows the window as it was when the button was pressed.
   const QPixmap picture = grab();
   const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  const QString tablePath = Dialogs().SaveFileName(
-      QStringLiteral("Select a location"), documents.filePath(SetupExport::TableFileName(now)),
-      QStringLiteral("CSV File (*.csv)"));
-  const QString picturePath = Dialogs().SaveFileName(
-      QStringLiteral("Select a picture location"), documents.filePath(SetupExport::PictureFileName(now)),
-      QStringLiteral("PNG File (*.png)"));
+  const QString tablePath = SetupExport::WithExtension(
+      Dialogs().SaveFileName(QStringLiteral("Select a location"), documents.filePath(SetupExport::TableFileName(now)),
+                             QStringLiteral("CSV File (*.csv)")),
+      QStringLiteral("csv"));
+  const QString picturePath = SetupExport::WithExtension(
+      Dialogs().SaveFileName(QStringLiteral("Select a picture location"),
+                             documents.filePath(SetupExport::PictureFileName(now)), QStringLiteral("PNG File (*.png)")),
+      QStringLiteral("png"));
   const QString kCouldNotWrite = QStringLiteral("Could not write to file");
-  if (!picturePath.isEmpty() && (picture.isNull() || !picture.save(picturePath, "PNG"))) {
-    Dialogs().ShowMessage(kCouldNotWrite);
-  }
+  if (!picturePath.isEmpty() && !SetupExport::WritePicture(picturePath, picture)) Dialogs().ShowMessage(kCouldNotWrite);
   if (tablePath.isEmpty()) return;
 
   SetupExport::Inputs inputs;

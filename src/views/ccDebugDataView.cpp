@@ -20,11 +20,15 @@ namespace {
 
 const QString kNoValue = QStringLiteral("-");
 constexpr int kRowPitch = 30;
-// The battery and firmware texts run to the inner edge of their group box:
-// at narrower widths the default face cuts "h.1.1.3 c.2.0.7 (LE)" and the
-// charge current.
-constexpr int kStatusWidth = 172;
-constexpr int kFirmwareWidth = 172;
+// The groups are wide enough for the widest texts of the default face: a
+// blank gauge's "h.255.255.255 c.255.255.255 (LE)" and the battery text with
+// fast charging and the charge current. The right column follows the left
+// one by the same gap as before; everything in it moves along.
+constexpr int kGroupWidth = 330;
+constexpr int kRight = 45;  // added to the right column's places
+constexpr int kStatusWidth = 212;
+constexpr int kFirmwareWidth = 215;
+constexpr int kTestButtonWidth = 60;
 
 // The charge current shows only in a development build started with "-service".
 bool ShowsServiceData() { return App().HasCmdLineArg(QStringLiteral("service")) && App().StageCode() == 0; }
@@ -95,11 +99,13 @@ void ccDebugDataView::CreateControls() {
   for (int w = 0; w < 4; ++w)
     lStatus_[w] = NewLabel(GroupBox1_, "lStatus", w, kNoValue, QRect(110, 30 + kRowPitch * w, kStatusWidth, 20), false);
 
-  GroupBox2_ = NewGroupBox("GroupBox2", kCaptionFirmware(), 300, 5);
+  GroupBox2_ = NewGroupBox("GroupBox2", kCaptionFirmware(), 300 + kRight, 5);
   for (int w = 0; w < 4; ++w)
-    lPos_[4 + w] = NewLabel(GroupBox2_, "lPos", 4 + w, positions[w], QRect(315, 30 + kRowPitch * w, 80, 20), true);
+    lPos_[4 + w] =
+        NewLabel(GroupBox2_, "lPos", 4 + w, positions[w], QRect(315 + kRight, 30 + kRowPitch * w, 80, 20), true);
   for (int w = 0; w < 4; ++w)
-    lFirmware_[w] = NewLabel(GroupBox2_, "lFirmware", w, kNoValue, QRect(405, 30 + kRowPitch * w, kFirmwareWidth, 20), false);
+    lFirmware_[w] = NewLabel(GroupBox2_, "lFirmware", w, kNoValue,
+                             QRect(405 + kRight, 30 + kRowPitch * w, kFirmwareWidth, 20), false);
 
   GroupBox3_ = NewGroupBox("GroupBox3", kCaptionExternalSupply(), 5, 165);
   for (int w = 0; w < 4; ++w)
@@ -108,20 +114,23 @@ void ccDebugDataView::CreateControls() {
     lExternalSupply_[w] =
         NewLabel(GroupBox3_, "lExternalSupply", w, kNoValue, QRect(110, 190 + kRowPitch * w, 120, 20), false);
 
-  gpForceCharging_ = NewGroupBox("gpForceCharging", QStringLiteral("Test charging controller"), 300, 165);
+  gpForceCharging_ = NewGroupBox("gpForceCharging", QStringLiteral("Test charging controller"), 300 + kRight, 165);
   gpForceCharging_->setVisible(false);
   for (int w = 0; w < 4; ++w)
-    lPos_[12 + w] =
-        NewLabel(gpForceCharging_, "lPos", 12 + w, positions[w], QRect(315, 190 + kRowPitch * w, 80, 20), true);
+    lPos_[12 + w] = NewLabel(gpForceCharging_, "lPos", 12 + w, positions[w],
+                             QRect(315 + kRight, 190 + kRowPitch * w, 80, 20), true);
+  // The buttons stand a button and a gap apart.
+  auto buttonAt = [](int column, int w) {
+    return QRect(405 + kRight + column * (kTestButtonWidth + 5), 190 + kRowPitch * w, kTestButtonWidth, 22);
+  };
   for (int w = 0; w < 4; ++w)
-    pbForceQuickCharging_[w] = NewButton("pbForceQuickCharging", w, QStringLiteral("Force"),
-                                         QRect(405, 190 + kRowPitch * w, 50, 22),
+    pbForceQuickCharging_[w] = NewButton("pbForceQuickCharging", w, QStringLiteral("Force"), buttonAt(0, w),
                                          &ccDebugDataView::pbForceQuickCharging_Action);
   for (int w = 0; w < 4; ++w) {
-    pbStopCharging_[w] = NewButton("pbStopCharging", w, QStringLiteral("Disable"),
-                                   QRect(460, 190 + kRowPitch * w, 50, 22), &ccDebugDataView::pbStopCharging_Action);
-    pbStartCharging_[w] = NewButton("pbStartCharging", w, QStringLiteral("Enable"),
-                                    QRect(515, 190 + kRowPitch * w, 50, 22), &ccDebugDataView::pbStartCharging_Action);
+    pbStopCharging_[w] = NewButton("pbStopCharging", w, QStringLiteral("Disable"), buttonAt(1, w),
+                                   &ccDebugDataView::pbStopCharging_Action);
+    pbStartCharging_[w] = NewButton("pbStartCharging", w, QStringLiteral("Enable"), buttonAt(2, w),
+                                    &ccDebugDataView::pbStartCharging_Action);
   }
 
   // Only the test buttons take the focus: the "Force" column, the first row's
@@ -137,7 +146,7 @@ void ccDebugDataView::CreateControls() {
 QGroupBox* ccDebugDataView::NewGroupBox(const char* name, const QString& title, int left, int top) {
   auto* box = new QGroupBox(title, this);
   box->setObjectName(QLatin1String(name));
-  box->setGeometry(left, top, 280, 150);
+  box->setGeometry(left, top, kGroupWidth, 150);
   return box;
 }
 

@@ -1,5 +1,7 @@
 #include "commands/ManualLookup.h"
 
+#include "DocumentCatcher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,12 +40,15 @@ TEST(ManualLookup, TheLanguageFirstThenEnglishThenNothing) {
   }
 }
 
-TEST(ManualLookup, ADocumentGoesToTheInstalledOpenerAsOneWholePath) {
-  QStringList opened;
-  ManualLookup::SetDocumentOpener([&](const QString& path) { opened << path; });
-  ManualLookup::OpenDocument("/tmp/a b&c/manuals/ManualQMAlignora_EN.pdf");
-  ManualLookup::SetDocumentOpener(nullptr);
-  EXPECT_EQ(opened, QStringList{"/tmp/a b&c/manuals/ManualQMAlignora_EN.pdf"});
+// "#" and "?" in a folder name would cut a URL built from text.
+TEST(ManualLookup, ADocumentGoesToTheViewerAsOneWholeFileUrl) {
+  DocumentCatcher catcher;
+  const QString path = "/tmp/a b&c #2?x/manuals/ManualQMAlignora_EN.pdf";
+  ManualLookup::OpenDocument(path);
+  ASSERT_EQ(catcher.Opened.size(), 1);
+  EXPECT_TRUE(catcher.Opened[0].isLocalFile());
+  EXPECT_EQ(catcher.Opened[0].toLocalFile(), path);
+  EXPECT_TRUE(catcher.Opened[0].fragment().isEmpty());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "commands/SetupExport.h"
+
+#include "FullFileSystem.h"
 #include "systems/VehicleClass.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,6 +131,32 @@ TEST(SetupExport, TheTableQuotesEveryFieldAndReportsAFileItCannotWrite) {
             "\"Value rear-right\"\n\"Toe\",\"\"\"\",\"\",\"say \"\"hi\"\", ok\",\"-\",\"-\",\"-\"\n");
   EXPECT_FALSE(SetupExport::WriteTable(dir.filePath("no-such-folder/dataset.csv"), {}));
   EXPECT_FALSE(SetupExport::WriteTable(dir.filePath("short.csv"), {Cells({"too", "short"})}));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("short.csv")));
+  // A failed write leaves the file it was to replace as it was.
+  EXPECT_FALSE(SetupExport::WriteTable(path, {Cells({"too", "short"})}));
+  EXPECT_EQ(QFileInfo(path).size(), file.size());
+}
+
+// Written whole or not at all: a full disk leaves no empty files behind.
+TEST(SetupExport, AFullDiskLeavesNoFileBehind) {
+  FullFileSystem full;
+  if (!full.Available()) GTEST_SKIP() << full.Reason().toStdString();
+  QPixmap picture(300, 200);
+  picture.fill(Qt::darkCyan);
+  EXPECT_FALSE(SetupExport::WriteTable(full.FilePath("dataset_20240303_0905.csv"),
+                                       {Cells({"Weight", "kg", "", "1", "2", "3", "4"})}));
+  EXPECT_FALSE(SetupExport::WritePicture(full.FilePath("datapict_20240303_0905.png"), picture));
+  EXPECT_EQ(full.Entries(), QStringList());
+}
+
+TEST(SetupExport, ATypedNameGetsItsExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/m/setup", "/home/m/setup.csv"},     {"/home/m/setup.csv", "/home/m/setup.csv"},
+      {"/home/m/setup.CSV", "/home/m/setup.CSV"}, {"/home/m/setup.v2", "/home/m/setup.v2.csv"},
+      {"", ""},
+  };
+  for (const auto& [typed, written] : cases) EXPECT_EQ(SetupExport::WithExtension(typed, "csv"), written) << typed;
+  EXPECT_EQ(SetupExport::WithExtension("/home/m/picture", "png"), "/home/m/picture.png");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "DocumentCatcher.h"
+#include "FullFileSystem.h"
 #include "HexBytes.h"
 #include "RecordingDataConnection.h"
 #include "ShellTestSupport.h"
@@ -6,16 +8,21 @@
 #include "TestSupport.h"
 #include "commands/DialogOpeners.h"
 #include "commands/ManualLookup.h"
+#include "dialogs/calibration/winToeAndRHSensorAdjust.h"
+#include "firmware/winFirmwareUpdate.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/IDataView.h"
 #include "platform/ApplicationCore.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/TextConstants.h"
+#include "shell/ProgramOpeners.h"
 #include "systems/VehicleClass.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -45,13 +52,15 @@ class AnsweringDialogs final : public IUserDialogs {
   ~AnsweringDialogs() override { SetDialogs(nullptr); }
   void ShowMessage(const QString& text) override {
     Messages << text;
-    if (WhileShown) WhileShown();
+    Shown << text;
+    WhileOpen();
   }
   bool AskYesNo(const QString& text, const QString& title, bool defaultYes) override {
     Questions << text;
     QuestionTitles << title;
     QuestionDefaults << defaultYes;
-    if (WhileShown) WhileShown();
+    Shown << text;
+    WhileOpen();
     return AnswerYes;
   }
   QString SaveFileName(const QString& title, const QString& suggested, const QString& filter) override {
@@ -60,10 +69,21 @@ class AnsweringDialogs final : public IUserDialogs {
     return SavePaths.value(title);
   }
   QStringList Messages, Questions, QuestionTitles, Suggested, Filters;
+  QStringList Shown;  // messages and questions in the order they opened
   QList<bool> QuestionDefaults;
   bool AnswerYes = false;
   QMap<QString, QString> SavePaths;  // by dialog title
   std::function<void()> WhileShown;
+  int MostOpenAtOnce = 0;
+
+ private:
+  void WhileOpen() {
+    ++open_;
+    MostOpenAtOnce = std::max(MostOpenAtOnce, open_);
+    if (WhileShown) WhileShown();
+    --open_;
+  }
+  int open_ = 0;
 };
 
 // What the dialog slots were asked to open.
@@ -159,17 +179,18 @@ class Commands : public ::testing::Test {
   }
   winMain& Window() { return *window->get(); }
 
-  // Starts a system over CAN and binds its gauges to recording transports.
-  void Start(const char* name = "Sim") {
+  // Starts a system over CAN (or Bluetooth) and binds its gauges to
+  // recording transports. The gauges keep what their system gives them: on
+  // the CAN adapter no Bluetooth address.
+  void Start(const char* name = "Sim", eConnType type = eConnType::CAN) {
     Window().pmSystems()->setCurrentIndex(Window().pmSystems()->findText(QLatin1String(name)));
-    Window().pbStartSystemCAN()->click();
+    (type == eConnType::CAN ? Window().pbStartSystemCAN() : Window().pbStartSystemBT())->click();
     ASSERT_TRUE(Window().GetActiveGaugeSystem()) << dialogs.Messages.join(' ').toStdString();
     for (int p = 0; p < 4; ++p) {
       WheelGaugeClass* gauge = Window().GetActiveGaugeSystem()->GetWheelGauge(p);
       ASSERT_TRUE(gauge);
       gauge->ConnectTo(&links[p]);
       links[p].Associate(gauge);
-      gauge->UniqueID = QStringLiteral("BTMAC_00:18:DA:00:00:0%1").arg(p + 1);
     }
   }
   WheelGaugeClass& Gauge(int p) { return *Window().GetActiveGaugeSystem()->GetWheelGauge(p); }
@@ -332,7 +353,7 @@ TEST_F(Commands, CanSetupAndResetSkipAGaugeWithoutATransport) {
   dialogs.AnswerYes = true;
   Window().ServiceSetupCAN()->trigger();
   Window().ServiceResetServiceInterval()->trigger();
-  EXPECT_EQ(dialogs.Messages, QStringList{"CAN Identifier of all connected devices was set"});
+  EXPECT_EQ(dialogs.Messages, QStringList{"CAN Identifier was not set for: Sim / rear right"});
   for (int p = 0; p < 3; ++p) {
     ASSERT_EQ(links[p].Sent().size(), 2u) << p;
     EXPECT_EQ(links[p].Sent()[0], HexBytes(p == 0 ? "D2 00 00 00 00" : p == 1 ? "D2 00 01 00 00" : "D2 00 02 00 00"));
@@ -342,6 +363,27 @@ TEST_F(Commands, CanSetupAndResetSkipAGaugeWithoutATransport) {
   ASSERT_EQ(dialogs.QuestionDefaults.size(), 1);
   EXPECT_FALSE(dialogs.QuestionDefaults[0]);
   EXPECT_EQ(dialogs.QuestionTitles[0], "Reset service interval");
+}
+
+// Success only when every gauge took the command.
+TEST_F(Commands, CanSetupNamesTheGaugesItDidNotReach) {
+  Open({"-service"});
+  Start();
+  std::array<RecordingDataConnection, 4> idle{RecordingDataConnection(eConnState::Idle),
+                                              RecordingDataConnection(eConnState::Idle),
+                                              RecordingDataConnection(eConnState::Idle),
+                                              RecordingDataConnection(eConnState::Idle)};
+  for (int p = 0; p < 4; ++p) Gauge(p).ConnectTo(&idle[p]);
+  Window().SetupCAN();
+  EXPECT_EQ(dialogs.Messages, QStringList{"Error: System is not connected"});
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(idle[p].Sent().size(), 1u) << p;  // queued all the same
+
+  for (int p : {0, 2}) Gauge(p).ConnectTo(&links[p]);
+  Window().SetupCAN();
+  EXPECT_EQ(dialogs.Messages.last(), "CAN Identifier was not set for: Sim / front right, Sim / rear right");
+  for (int p : {1, 3}) Gauge(p).ConnectTo(&links[p]);
+  Window().SetupCAN();
+  EXPECT_EQ(dialogs.Messages.last(), "CAN Identifier of all connected devices was set");
 }
 
 TEST_F(Commands, ResetAnsweredNoSendsNothing) {
@@ -373,6 +415,51 @@ TEST_F(Commands, TheFirstStartStoresFiveZerosAndChecksTheDefaults) {
   EXPECT_TRUE(Window().UnitMenuWeightLBS()->isChecked());
   EXPECT_FALSE(Window().UnitMenuWeightKG()->isChecked());
   EXPECT_EQ(Stored("UnitWeight"), QVariant(1));
+}
+
+// Every unit item: its handler stores its value, the window takes it, and
+// its item alone of the group is checked.
+TEST_F(Commands, EveryUnitItemStoresItsValueAndChecksItself) {
+  Open();
+  struct Case {
+    const char* item;
+    const char* stored;
+    const char* group;
+    int value;
+  };
+  const Case cases[] = {
+      {"UnitMenuWeightLBS", "UnitWeight", "UnitMenuWeight", 1},
+      {"UnitMenuWeightKG", "UnitWeight", "UnitMenuWeight", 0},
+      {"UnitMenuCamberArcMinute", "UnitCamber", "UnitMenuCamber", 1},
+      {"UnitMenuCamberDegree", "UnitCamber", "UnitMenuCamber", 0},
+      {"UnitMenuHeightInch", "UnitRideHeight", "UnitMenuHeight", 1},
+      {"UnitMenuDropHeightMM", "UnitRideHeight", "UnitMenuHeight", 2},
+      {"UnitMenuDropHeightInch", "UnitRideHeight", "UnitMenuHeight", 3},
+      {"UnitMenuHeightMM", "UnitRideHeight", "UnitMenuHeight", 0},
+      {"UnitMenuToeMMB", "UnitToe", "UnitMenuToe", 2},
+      {"UnitMenuToeInchB", "UnitToe", "UnitMenuToe", 4},
+      {"UnitMenuToeMM", "UnitToe", "UnitMenuToe", 1},
+      {"UnitMenuToeArcmin", "UnitToe", "UnitMenuToe", 0},
+      {"UnitMenuToeTAAverage", "UnitToeTA", "UnitMenuToeTA", 1},
+      {"UnitMenuToeTATotal", "UnitToeTA", "UnitMenuToeTA", 0},
+  };
+  const std::map<QString, std::function<int()>> current = {
+      {"UnitWeight", [&] { return static_cast<int>(Window().GetUnitWeight()); }},
+      {"UnitCamber", [&] { return static_cast<int>(Window().GetUnitCamber()); }},
+      {"UnitRideHeight", [&] { return static_cast<int>(Window().GetUnitRideHeight()); }},
+      {"UnitToe", [&] { return static_cast<int>(Window().GetUnitToe()); }},
+      {"UnitToeTA", [&] { return static_cast<int>(Window().GetUnitToeTA()); }},
+  };
+  for (const Case& c : cases) {
+    QAction* item = Window().MainMenu()->Item(c.item);
+    ASSERT_NE(item, nullptr) << c.item;
+    item->trigger();
+    EXPECT_EQ(Stored(c.stored), QVariant(c.value)) << c.item;
+    EXPECT_EQ(current.at(c.stored)(), c.value) << c.item;
+    for (QAction* other : Menu(c.group)->actions()) {
+      EXPECT_EQ(other->isChecked(), other == item) << c.item << ": " << other->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(Commands, StoredUnitsOutOfRangeBecomeZeroAndTheUncheckableToeUnitStays) {
@@ -408,26 +495,24 @@ class Manual : public Commands {
   void SetUp() override {
     Commands::SetUp();
     previous = QDir::currentPath();
-    work = QDir(root.path()).filePath("a b&c");
+    work = QDir(root.path()).filePath("a b&c #1");
     ASSERT_TRUE(QDir().mkpath(work));
     ASSERT_TRUE(QDir::setCurrent(work));
-    ManualLookup::SetDocumentOpener([this](const QString& path) { documents << path; });
   }
   void TearDown() override {
-    ManualLookup::SetDocumentOpener(nullptr);
     QDir::setCurrent(previous);
     Commands::TearDown();
   }
   QTemporaryDir root;
   QString previous;
   QString work;
-  QStringList documents;
+  DocumentCatcher viewer;  // the system's viewer, as the program calls it
 };
 
 TEST_F(Manual, OpensTheEnglishManualOfTheWorkingDirectoryOrSaysWhy) {
   Open();
   Window().HelpManual()->trigger();
-  EXPECT_TRUE(documents.isEmpty());
+  EXPECT_TRUE(viewer.Opened.isEmpty());
   EXPECT_TRUE(dialogs.Messages.isEmpty());
 
   ASSERT_TRUE(QDir(work).mkdir("manuals"));
@@ -440,31 +525,60 @@ TEST_F(Manual, OpensTheEnglishManualOfTheWorkingDirectoryOrSaysWhy) {
   SetTextConstant("winMain.kLanguageHelper", "DE");
   Window().HelpManual()->trigger();
   ClearTextConstants();
-  EXPECT_EQ(documents, QStringList{QFileInfo(pdf).absoluteFilePath()});
-  EXPECT_TRUE(documents[0].startsWith('/'));
-  EXPECT_TRUE(documents[0].contains("a b&c"));
+  ASSERT_EQ(viewer.Opened.size(), 1);
+  EXPECT_EQ(viewer.Opened[0].toLocalFile(), QFileInfo(pdf).absoluteFilePath());
+  EXPECT_TRUE(viewer.Opened[0].toLocalFile().startsWith('/'));
+  EXPECT_TRUE(viewer.Opened[0].toLocalFile().contains("a b&c #1"));
 }
 
-TEST_F(Commands, TheServiceReminderComesOncePerStageAndOverdueAtEveryMeasurement) {
+// The four gauges of a CAN system have no address: each keeps its own level.
+TEST_F(Commands, TheServiceReminderComesOncePerStageAndGaugeAndOverdueAtEveryMeasurement) {
   Open();
-  auto measure = [&](qint64 daysAgo) {
+  qint64 system = 0;
+  auto measure = [&](std::array<qint64, 4> daysAgo) {
     Start();
-    for (int p = 0; p < 4; ++p) Gauge(p).System_Revision = TheClock().Now().addDays(-daysAgo);
+    system = Window().GetActiveGaugeSystem()->GetRowID();
+    for (int p = 0; p < 4; ++p) Gauge(p).System_Revision = TheClock().Now().addDays(-daysAgo[p]);
     PeriodicTick();
     Window().pbStopSystem()->click();
   };
-  measure(330);
+  measure({330, 100, 100, 100});
   ASSERT_EQ(dialogs.Messages.size(), 1);
-  const QString due = QLocale().toString(TheClock().Now().addDays(-330).addSecs(31536000).date(), QLocale::ShortFormat);
+  const auto due = [](qint64 daysAgo) {
+    return QLocale().toString(TheClock().Now().addDays(-daysAgo).addSecs(31536000).date(), QLocale::ShortFormat);
+  };
   EXPECT_EQ(dialogs.Messages[0], "Please take note of the gauge service interval.\rNext service: Sim / front left -> " +
-                                     due + "\nSim / front right -> " + due + "\nSim / rear left -> " + due +
-                                     "\nSim / rear right -> " + due + "\n");
-  EXPECT_EQ(Registry::ReadInteger("GaugeCheck", "BTMAC_00:18:DA:00:00:01"), 1);
-  measure(330);
+                                     due(330) + "\nSim / front right -> " + due(100) + "\nSim / rear left -> " +
+                                     due(100) + "\nSim / rear right -> " + due(100) + "\n");
+  const auto stored = [&](int position) {
+    return Registry::ReadInteger("GaugeCheck", QStringLiteral("SYSTEM_%1_POSITION_%2").arg(system).arg(position));
+  };
+  EXPECT_EQ(stored(0), 1);
+  for (int p = 1; p < 4; ++p) EXPECT_EQ(stored(p), 0) << p;
+  measure({330, 100, 100, 100});
+  measure({330, 100, 100, 100});
   EXPECT_EQ(dialogs.Messages.size(), 1);
-  measure(400);
-  measure(400);
-  EXPECT_EQ(dialogs.Messages.size(), 3);
+  measure({330, 350, 100, 100});  // front right enters the three-week window
+  EXPECT_EQ(dialogs.Messages.size(), 2);
+  EXPECT_EQ(stored(1), 2);
+  measure({330, 350, 100, 100});
+  EXPECT_EQ(dialogs.Messages.size(), 2);
+  measure({330, 350, 100, 400});
+  measure({330, 350, 100, 400});
+  EXPECT_EQ(dialogs.Messages.size(), 4);
+  EXPECT_EQ(stored(3), 3);
+}
+
+// A gauge with an address keeps the value its level was stored under before.
+TEST_F(Commands, AGaugeWithAnAddressKeepsItsStoredLevel) {
+  ASSERT_TRUE(Registry::WriteInteger("GaugeCheck", "BTMAC_00:18:DA:00:00:04", 1));
+  Open();
+  Start();
+  Gauge(3).UniqueID = QStringLiteral("BTMAC_00:18:DA:00:00:04");
+  for (int p = 0; p < 4; ++p) Gauge(p).System_Revision = TheClock().Now().addDays(p == 3 ? -330 : -100);
+  PeriodicTick();
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+  EXPECT_EQ(Registry::ReadInteger("GaugeCheck", "BTMAC_00:18:DA:00:00:04"), 1);
 }
 
 TEST_F(Commands, TheReminderWaitsForEveryGaugesServiceDate) {
@@ -499,74 +613,235 @@ TEST_F(Commands, TheDisplayTickGoesOnWhileAReminderIsOpen) {
   EXPECT_GE(ticksDuringBox, 15);
 }
 
+// What the program's own openers were asked to show, shown by the test
+// instead of modally: the dialog's class, its title (which names the gauge)
+// and its parent.
+struct ShownDialog {
+  QString dialog;
+  QString title;
+  QWidget* parent;
+};
+
+ShowDialog RecordInto(std::vector<ShownDialog>& shown, std::function<void(QDialog&)> more = {}) {
+  return [&shown, more](QDialog& dialog) {
+    shown.push_back({QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(),
+                     dialog.parentWidget()});
+    if (more) more(dialog);
+  };
+}
+
+// The system "BT" of four classic Bluetooth gauges, beside the CAN systems,
+// and the dialogs wired as the program entry wires them.
 class Firmware : public Commands {
  protected:
   void SetUp() override {
     Commands::SetUp();
-    Open();
-    Openers().IsUpdateable = [](const WheelGaugeClass::tFWVersions& v) {
-      return v.Major <= 1 && v.Minor == 0;  // x.0.y is older than what ships
-    };
-    Openers().FirmwareWindowOpen = [this] { return windowOpen; };
+    for (int p = 0; p < 4; ++p) {
+      sims[p] = std::make_unique<SimClassicGauge>(QStringLiteral("00:06:66:00:00:0%1").arg(p + 1));
+      sims[p]->SetConnectMode(SimClassicGauge::ConnectMode::WouldBlock);
+      bt.Rfcomm.Add(*sims[p]);
+    }
+    ExecuteOnDatabase(QStringLiteral("INSERT INTO systems (name, gauge_0, gauge_1, gauge_2, gauge_3) VALUES ('BT', "
+                                     "'00:06:66:00:00:01', '00:06:66:00:00:02', '00:06:66:00:00:03', "
+                                     "'00:06:66:00:00:04')"));
+    FillProgramOpeners(Openers(), RecordInto(shown));
+    Open({}, false);
   }
+  void StartBluetooth() { Start("BT", eConnType::Bluetooth); }
   void Versions(int p, std::uint8_t major, std::uint8_t minor, std::uint8_t patch) {
     Gauge(p).System_FWVersions.Major = major;
     Gauge(p).System_FWVersions.Minor = minor;
     Gauge(p).System_FWVersions.Patch = patch;
   }
-  bool windowOpen = false;
+  // Classic gauges: the program ships 0.5.2 for them.
+  void AllOlder() {
+    for (int p = 0; p < 4; ++p) Versions(p, 0, 5, 1);
+  }
+
+  SimBluetooth bt;
+  std::array<std::unique_ptr<SimClassicGauge>, 4> sims;
+  std::vector<ShownDialog> shown;
 };
 
 TEST_F(Firmware, AskedOnceWhenEveryGaugeHasReportedAndNeverAfterNo) {
-  Start();
+  StartBluetooth();
   Versions(0, 0, 0, 0);
-  Versions(1, 1, 0, 5);
-  Versions(2, 1, 1, 3);
-  Versions(3, 1, 1, 3);
+  Versions(1, 0, 5, 1);
+  Versions(2, 0, 5, 2);
+  Versions(3, 0, 5, 2);
   PeriodicTick();
   EXPECT_TRUE(dialogs.Questions.isEmpty());
   EXPECT_FALSE(Window().GetFirmwareUpdateChecked());
-  windowOpen = true;  // an update under way is not offered again
   Versions(0, 0, 0, 5);
-  PeriodicTick();
-  EXPECT_TRUE(dialogs.Questions.isEmpty());
-  windowOpen = false;
+  {
+    const winFirmwareUpdate underWay(Window().GetActiveGaugeSystem());  // not offered again on top of it
+    PeriodicTick();
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+  }
   PeriodicTick();
   ASSERT_EQ(dialogs.Questions, QStringList{"A firmware update is available.\rDo you want to update now?"});
   EXPECT_EQ(dialogs.QuestionTitles[0], "Firmware update");
   EXPECT_TRUE(dialogs.QuestionDefaults[0]);
   PeriodicTick();
   Window().pbStopSystem()->click();
-  Start();
+  StartBluetooth();
   PeriodicTick();
   EXPECT_EQ(dialogs.Questions.size(), 1);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(Firmware, YesOpensTheUpdateOnlyForASystemWithBluetooth) {
+// The update runs over Bluetooth: a CAN measurement is not asked, and the
+// offer waits for a measurement that can take it.
+TEST_F(Firmware, AskedOnlyWhereTheUpdateCanRunAndYesOpensIt) {
   Start();
-  for (int p = 0; p < 4; ++p) Versions(p, 1, 0, 1);
+  AllOlder();
   dialogs.AnswerYes = true;
   PeriodicTick();
+  EXPECT_TRUE(dialogs.Questions.isEmpty());
+  EXPECT_FALSE(Window().GetFirmwareUpdateChecked());
+  Window().pbStopSystem()->click();
+
+  StartBluetooth();
+  AllOlder();
+  PeriodicTick();
   EXPECT_EQ(dialogs.Questions.size(), 1);
-  EXPECT_EQ(dialogs.Messages, QStringList{"Error: System is not connected"});  // CAN only
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(' ').toStdString();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].dialog, "winFirmwareUpdate");
+  EXPECT_EQ(shown[0].parent, window->get());
 }
 
 TEST_F(Firmware, AnUnknownFamilyAloneSettlesWithoutAQuestion) {
-  Start();
+  StartBluetooth();
   for (int p = 0; p < 4; ++p) Versions(p, 2, 0, 0);
   PeriodicTick();
   EXPECT_TRUE(Window().GetFirmwareUpdateChecked());
   EXPECT_TRUE(dialogs.Questions.isEmpty());
 }
 
-TEST_F(Commands, WithoutTheFirmwareWindowThereIsNoOffer) {
-  Open();
-  Start();
-  for (int p = 0; p < 4; ++p) Gauge(p).System_FWVersions.Major = 1;
+TEST_F(Firmware, WithoutTheFirmwareWindowThereIsNoOffer) {
+  Openers().IsUpdateable = nullptr;
+  StartBluetooth();
+  AllOlder();
   PeriodicTick();
   EXPECT_FALSE(Window().GetFirmwareUpdateChecked());
+}
+
+// One tick that finds a service due and old firmware: the reminder first and
+// alone; the question only once it has been answered.
+TEST_F(Firmware, TheQuestionWaitsUntilTheReminderIsAnswered) {
+  StartBluetooth();
+  AllOlder();
+  for (int p = 0; p < 4; ++p) Gauge(p).System_Revision = TheClock().Now().addDays(-400);
+  dialogs.WhileShown = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  PeriodicTick();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown.size(), 2) << dialogs.Shown.join('|').toStdString();
+  EXPECT_TRUE(dialogs.Shown[0].startsWith("Please take note of the gauge service interval."));
+  EXPECT_TRUE(dialogs.Shown[1].startsWith("A firmware update is available."));
+  EXPECT_EQ(dialogs.MostOpenAtOnce, 1);
+}
+
+// A box of the checks does not open over a modal window that is open.
+TEST_F(Firmware, TheRemindersWaitForAModalWindowToClose) {
+  StartBluetooth();
+  for (int p = 0; p < 4; ++p) Gauge(p).System_Revision = TheClock().Now().addDays(-400);
+  QDialog other(window->get());
+  other.open();
+  ASSERT_EQ(QApplication::activeModalWidget(), &other);
+  PeriodicTick();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+  other.close();
+  EXPECT_TRUE(WaitUntil([&] { return dialogs.Messages.size() == 1; }));
+}
+
+// The openers exactly as the program entry builds them: every slot filled,
+// and each menu item opening its own dialog for its own gauge.
+class ProgramWiring : public Commands {
+ protected:
+  void SetUp() override {
+    Commands::SetUp();
+    FillProgramOpeners(Openers(), RecordInto(shown, [](QDialog& dialog) {
+                         // The toe and ride-height dialog's first step asks its sensor for its firmware.
+                         if (auto* adjust = qobject_cast<winToeAndRHSensorAdjust*>(&dialog)) adjust->Poll();
+                       }));
+    Open({"-service", "-develop"}, false);
+  }
+  std::vector<ShownDialog> shown;
+};
+
+TEST(ProgramOpeners, EverySlotIsFilled) {
+  DialogOpeners o;
+  FillProgramOpeners(o);
+  const std::pair<const char*, bool> filling[] = {
+      {"About", bool(o.About)},
+      {"ManageSystems", bool(o.ManageSystems)},
+      {"ManageVehicles", bool(o.ManageVehicles)},
+      {"LoadCellCalib", bool(o.LoadCellCalib)},
+      {"InclinometerCalib", bool(o.InclinometerCalib)},
+      {"ToeSensorAdjust", bool(o.ToeSensorAdjust)},
+      {"RHSensorAdjust", bool(o.RHSensorAdjust)},
+      {"WeightLimit", bool(o.WeightLimit)},
+      {"FirmwareUpdate", bool(o.FirmwareUpdate)},
+      {"FactoryTest", bool(o.FactoryTest)},
+      {"IsUpdateable", bool(o.IsUpdateable)},
+      {"FirmwareWindowOpen", bool(o.FirmwareWindowOpen)},
+  };
+  for (const auto& [name, filled] : filling) EXPECT_TRUE(filled) << name;
+}
+
+TEST_F(ProgramWiring, EachPerWheelItemOpensItsOwnDialogForItsGauge) {
+  Start();
+  struct Case {
+    const char* parent;
+    int position;
+    const char* dialog;
+    const char* firstRequest;  // the toe and ride-height dialog's, by sensor kind
+  };
+  const Case cases[] = {
+      {"ServiceLoadcell", 3, "winLoadCellCalib", nullptr},
+      {"AdjustmentInclinometer", 0, "winInclinometerCalib", nullptr},
+      {"ServiceToeSensor", 1, "winToeAndRHSensorAdjust", "8A"},
+      {"ServiceRHSensor", 2, "winToeAndRHSensorAdjust", "9A"},
+      {"ServiceRHSensor2", 3, "winToeAndRHSensorAdjust", "9A"},
+      {"FactoryWeightLimitMenu", 1, "winFactory", nullptr},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    QMenu* menu = Menu(c.parent);
+    ASSERT_NE(menu, nullptr) << c.parent;
+    menu->actions()[c.position]->trigger();
+    ASSERT_EQ(shown.size(), 1u) << c.parent;
+    EXPECT_EQ(shown[0].dialog, c.dialog) << c.parent;
+    EXPECT_TRUE(shown[0].title.endsWith(" - " + Gauge(c.position).Name)) << c.parent << ": " << shown[0].title.toStdString();
+    EXPECT_EQ(shown[0].parent, window->get()) << c.parent;
+    if (c.firstRequest) {
+      ASSERT_FALSE(links[c.position].Sent().empty()) << c.parent;
+      EXPECT_EQ(links[c.position].Sent().back(), HexBytes(c.firstRequest)) << c.parent;
+    }
+  }
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(' ').toStdString();
+}
+
+TEST_F(ProgramWiring, TheNamedItemsOpenTheirDialogs) {
+  const std::pair<QAction* (winMain::*)() const, const char*> cases[] = {
+      {&winMain::HelpAbout, "winAbout"},
+      {&winMain::ConfigSystems, "winManageSystems"},
+      {&winMain::ConfigVehicles, "winManageVehicles"},
+      {&winMain::FactoryTest, "winFactoryTest"},
+  };
+  for (const auto& [item, dialog] : cases) {
+    shown.clear();
+    QAction* action = (Window().*item)();
+    ASSERT_NE(action, nullptr) << dialog;
+    action->trigger();
+    ASSERT_EQ(shown.size(), 1u) << dialog;
+    EXPECT_EQ(shown[0].dialog, dialog);
+    EXPECT_EQ(shown[0].parent, window->get()) << dialog;
+  }
 }
 
 class SaveSetup : public Commands {
@@ -577,10 +852,12 @@ class SaveSetup : public Commands {
     Start("Formel QM");
     ASSERT_EQ(Window().GetActiveVehicle()->Name, "Formel QM");
   }
-  void Save() {
+  // What the window shows after the export, at the export's moment.
+  QImage Save() {
     ManualClock clock(1.0e9, QDateTime(QDate(2024, 3, 3), QTime(9, 5)));
     ScopedClock scoped(clock);
     Window().pbSaveSetup()->click();
+    return Window().grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
   QTemporaryDir out;
   QString table = out.filePath("setup.csv");
@@ -589,7 +866,7 @@ class SaveSetup : public Commands {
 
 TEST_F(SaveSetup, WritesTheTableAndThePictureOfTheDemonstrationSystem) {
   dialogs.SavePaths = {{"Select a location", table}, {"Select a picture location", picture}};
-  Save();
+  const QImage shown = Save();
   ASSERT_EQ(dialogs.Suggested.size(), 2);
   EXPECT_EQ(QFileInfo(dialogs.Suggested[0]).fileName(), "dataset_20240303_0905.csv");
   EXPECT_EQ(QFileInfo(dialogs.Suggested[1]).fileName(), "datapict_20240303_0905.png");
@@ -604,9 +881,29 @@ TEST_F(SaveSetup, WritesTheTableAndThePictureOfTheDemonstrationSystem) {
   EXPECT_EQ(lines[4], R"("Camber","deg","","4.5","4.3","3.9","3.8")");
   EXPECT_EQ(lines[5], R"("Ride-height","mm","","20.34","19.98","20.76","19.62")");
   EXPECT_EQ(lines[7], R"("Toe","'","","-10.093968","-10.561536","-6.917256","-7.041024")");
-  QImage saved(picture);
-  EXPECT_FALSE(saved.isNull());
+  // The picture is the window as it shows.
+  const QImage saved = QImage(picture).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(saved.size(), shown.size());
   EXPECT_GE(saved.height(), winMain::kHeight);
+  EXPECT_TRUE(saved == shown);
+}
+
+TEST_F(SaveSetup, ATypedNameWithoutItsExtensionGetsIt) {
+  dialogs.SavePaths = {{"Select a location", out.filePath("setup")}, {"Select a picture location", out.filePath("pict")}};
+  Save();
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"pict.png", "setup.csv"}));
+  EXPECT_EQ(ReadLines(table).size(), 8);
+  EXPECT_FALSE(QImage(out.filePath("pict.png")).isNull());
+}
+
+TEST_F(SaveSetup, AFullDiskIsReportedAndLeavesNoEmptyFiles) {
+  FullFileSystem full;
+  if (!full.Available()) GTEST_SKIP() << full.Reason().toStdString();
+  dialogs.SavePaths = {{"Select a location", full.FilePath("dataset_20240303_0905.csv")},
+                       {"Select a picture location", full.FilePath("datapict_20240303_0905.png")}};
+  Save();
+  EXPECT_EQ(dialogs.Messages, QStringList(2, "Could not write to file"));
+  EXPECT_EQ(full.Entries(), QStringList());
 }
 
 TEST_F(SaveSetup, InchesShowAsADoubledMarkAndACommentGetsItsRow) {

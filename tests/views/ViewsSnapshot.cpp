@@ -80,6 +80,11 @@ int main(int argc, char** argv) {
     rig.Gauge(p).System_Status.ChargeCurrent = 250 + p;
     rig.SetVersions(p, {2, 0, 7, 1, 1, 3});
   }
+  // The widest texts, front left: a blank gauge's versions, the highest
+  // voltages and current with fast charging.
+  rig.SetStatus(0, 65535, 3, 65535);
+  rig.Gauge(0).System_Status.ChargeCurrent = 65535;
+  rig.SetVersions(0, {255, 255, 255, 255, 255, 255});
   rig.Gauge(3).ConnectTo(nullptr);
   status.SetAssocGaugeSystem(rig.System);
   status.UpdateGaugeStatus();

@@ -6,6 +6,7 @@
 #include "systems/GaugeSystemClass.h"
 
 #include "HexBytes.h"
+#include "LayoutCheck.h"
 #include "OverviewTestSystem.h"
 
 #include <QGroupBox>
@@ -19,6 +20,12 @@
 #include <vector>
 
 namespace {
+
+// Every text fits its room; the list names those that do not.
+void ExpectAllFit(QWidget& window) {
+  const QStringList cut = TextsWiderThanTheirRoom(window);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
 
 std::string S(const QString& text) { return text.toStdString(); }
 
@@ -81,21 +88,22 @@ TEST_F(StatusPanelTest, LayoutHasItsFortyFourControlsAtFixedPlaces) {
   EXPECT_EQ(S(panel.GroupBox2()->title()), "Firmware");
   EXPECT_EQ(S(panel.GroupBox3()->title()), "External Supply");
   EXPECT_EQ(S(panel.gpForceCharging()->title()), "Test charging controller");
+  // Wide enough for the widest texts; the right column follows at a gap of 15.
   const std::pair<QGroupBox*, QPoint> boxes[] = {{panel.GroupBox1(), {5, 5}},
-                                                 {panel.GroupBox2(), {300, 5}},
+                                                 {panel.GroupBox2(), {345, 5}},
                                                  {panel.GroupBox3(), {5, 165}},
-                                                 {panel.gpForceCharging(), {300, 165}}};
-  for (const auto& [box, corner] : boxes) EXPECT_EQ(box->geometry(), QRect(corner, QSize(280, 150)));
+                                                 {panel.gpForceCharging(), {345, 165}}};
+  for (const auto& [box, corner] : boxes) EXPECT_EQ(box->geometry(), QRect(corner, QSize(330, 150)));
 
   EXPECT_EQ(S(panel.lPos(13)->text()), "Front right:");
   EXPECT_EQ(panel.lPos(13)->parentWidget(), panel.gpForceCharging());
-  EXPECT_EQ(InPanel(panel, panel.lPos(13)), QPoint(315, 220));
+  EXPECT_EQ(InPanel(panel, panel.lPos(13)), QPoint(360, 220));
   EXPECT_EQ(S(panel.lPos(6)->text()), "Rear left:");
   EXPECT_EQ(panel.lPos(6)->parentWidget(), panel.GroupBox2());
   EXPECT_TRUE(panel.lPos(0)->alignment() & Qt::AlignRight);
   EXPECT_EQ(InPanel(panel, panel.lExternalSupply(3)), QPoint(110, 280));
-  EXPECT_EQ(InPanel(panel, panel.pbStartCharging(2)), QPoint(515, 250));
-  EXPECT_EQ(panel.pbStartCharging(2)->size(), QSize(50, 22));
+  EXPECT_EQ(InPanel(panel, panel.pbStartCharging(2)), QPoint(580, 250));
+  EXPECT_EQ(panel.pbStartCharging(2)->size(), QSize(60, 22));
   EXPECT_EQ(panel.lPos(16), nullptr);
   ExpectAllPlaceholders(panel);
   EXPECT_TRUE(panel.gpForceCharging()->isHidden());
@@ -239,6 +247,36 @@ TEST_F(StatusPanelTest, AButtonForAGaugeWithoutATransportSendsNothing) {
   panel.SetAssocGaugeSystem(rig.System);
   EXPECT_NO_THROW(panel.pbStopCharging(1)->click());
   EXPECT_TRUE(rig.Links[1].Sent().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The widest texts each label can show: a blank gauge's versions (255 in
+// every part), the highest voltages, fast charging and the largest current.
+void FillWithWidestValues(OverviewTestSystem& rig) {
+  for (int w = 0; w < 4; ++w) {
+    WheelGaugeClass& gauge = rig.Gauge(w);
+    gauge.System_Status.ChargeState = 3;
+    gauge.System_Status.BatteryVoltage = 65535;
+    gauge.System_Status.ExternalSupplyVoltage = 65535;
+    gauge.System_Status.ChargeCurrent = 65535;
+    gauge.System_FWVersions = {255, 255, 255, 255, 255, 255};
+  }
+}
+
+TEST_F(StatusPanelTest, TheWidestTextsFitTheirLabels) {
+  ServiceSwitch service(true, 0);
+  ccDebugDataView panel;
+  panel.resize(835, 500);  // the room the main window's tab page gives it
+  FillWithWidestValues(rig);
+  panel.SetAssocGaugeSystem(rig.System);
+  panel.UpdateGaugeStatus();
+  panel.show();
+  ASSERT_EQ(S(panel.lFirmware(0)->text()), "h.255.255.255 c.255.255.255 (LE)");
+  ASSERT_EQ(S(panel.lStatus(0)->text()), "65.54 V (fast charging) 65535 mA");
+  ExpectAllFit(panel);
 }
 
 }  // namespace

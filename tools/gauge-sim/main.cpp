@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption height({"H", "ride-height"}, "Stream ride heights in mm.", "mm[,mm,mm,mm]");
   const QCommandLineOption link({"l", "link"}, "Also reach the port by this path (a symbolic link).", "path");
   const QCommandLineOption noise({"n", "noise"}, "Let loads (0.3 kg) and angles (0.05 deg) wander at every round.");
-  parser.addOptions({canId, rate, weight, camber, toe, height, link, noise});
+  const QCommandLineOption firmware({"f", "firmware"},
+                                    "The version every gauge reports for its firmware and its controller.", "a.b.c");
+  parser.addOptions({canId, rate, weight, camber, toe, height, link, noise, firmware});
   parser.process(app);
 
   bool ok = false;
@@ -131,6 +133,23 @@ int main(int argc, char** argv) {
     g.Values().RideHeight = mm;
     g.SetStreamRideHeight(true);
   });
+
+  if (parser.isSet(firmware)) {
+    const QString kWants = QStringLiteral("--firmware wants three numbers from 0 to 255, as 1.2.0");
+    const QStringList parts = parser.value(firmware).split(QLatin1Char('.'));
+    if (parts.size() != 3) Fail(kWants);
+    std::array<std::uint8_t, 3> version{};
+    for (int i = 0; i < 3; ++i) {
+      const uint part = parts[i].toUInt(&ok);
+      if (!ok || part > 255) Fail(kWants);
+      version[i] = static_cast<std::uint8_t>(part);
+    }
+    for (int pos = 0; pos < 4; ++pos) {
+      std::array<std::uint8_t, 6>& reported = adapter.Gauge(pos).Values().FWVersions;
+      std::copy(version.begin(), version.end(), reported.begin());
+      std::copy(version.begin(), version.end(), reported.begin() + 3);
+    }
+  }
 
   if (!adapter.Open()) Fail("no pseudo-terminal to be had");
   QString port = adapter.PortName();
