@@ -156,8 +156,10 @@ QRect DrawnRect(const TextRoom& entry, int width) {
 bool Related(const QWidget& a, const QWidget& b) { return a.isAncestorOf(&b) || b.isAncestorOf(&a); }
 
 // A widget that paints over what lies below it: leaves only (a container's
-// own background is no text's neighbour).
+// own background is no text's neighbour), and no group box, which draws
+// nothing but its frame and title (the title is judged as its own text).
 bool PaintsOver(const QWidget& widget) {
+  if (qobject_cast<const QGroupBox*>(&widget)) return false;
   for (QObject* child : widget.children()) {
     auto* inner = qobject_cast<QWidget*>(child);
     if (inner && !inner->isWindow() && inner->isVisible()) return false;

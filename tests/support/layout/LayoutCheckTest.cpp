@@ -1,6 +1,8 @@
 #include "LayoutCheck.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -63,6 +65,20 @@ TEST(LayoutCheckTest, FindsACaptionThatRunsUnderTheWidgetBesideIt) {
 
   bar->move(row.widget->x() + row.widget->fontMetrics().horizontalAdvance(row.widget->text()) + 4, 10);
   EXPECT_TRUE(TextsWiderThanTheirRoom(row.window).isEmpty());
+}
+
+TEST(LayoutCheckTest, AGroupBoxTitleIsItsTopLineOnly) {
+  Window<QGroupBox> group(300);
+  group.widget->setTitle(QStringLiteral("Load cell sensitivity"));
+  group.widget->setGeometry(10, 10, 300, 80);
+  // Laid over the box but not its child: below the title it hides no text.
+  auto* radio = new QRadioButton(QStringLiteral("Sensitivity 2mV/V"), &group.window);
+  radio->setGeometry(20, 50, 200, 20);
+  radio->show();
+  EXPECT_TRUE(TextsWiderThanTheirRoom(group.window).isEmpty()) << TextsWiderThanTheirRoom(group.window).join('\n').toStdString();
+
+  radio->move(20, 12);
+  EXPECT_FALSE(TextsWiderThanTheirRoom(group.window).isEmpty());
 }
 
 TEST(LayoutCheckTest, HiddenWidgetsAreLeftOut) {
