@@ -258,6 +258,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   void RunPeriodicChecks();
   void StepBluetoothLE(bool askSignalStrength);
   QStringList DebugLogRow() const;
+  void NoteDebugLogWrite(bool written);
   void EnableFullscreenMode();
 
   // Menu bar and commands.
@@ -306,6 +307,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   QString DocFolder;
   std::unique_ptr<CSVLogWriter> DebugCSVLog;
   QString DebugLogPath;
+  bool DebugLogFailing = false;  // the last write failed and has been reported
   double StartTime = 0.0;
   QString IconFolder;
   std::vector<IDataView*> DataViews;
