@@ -37,36 +37,45 @@ TEST(GaugeSimEndToEnd, WithoutTheProgramsDatabaseItSaysSoAndEnds) {
   EXPECT_FALSE(QFileInfo::exists(DatabasePath()));
 }
 
+// Starts gauge-sim with --store-system and these options; true once it has
+// said that the system is stored and runs on.
+bool StartStoring(QProcess& sim, QStringList options) {
+  sim.start(QStringLiteral(ALIGNORA_GAUGE_SIM), options << QStringLiteral("--store-system"));
+  QString output;
+  WaitUntil([&] {
+    output += QString::fromLocal8Bit(sim.readAllStandardOutput());
+    return output.contains(QStringLiteral("now has this port")) || sim.state() == QProcess::NotRunning;
+  }, 10000);
+  EXPECT_EQ(sim.state(), QProcess::Running) << sim.readAllStandardError().toStdString();
+  return sim.state() == QProcess::Running;
+}
+
 TEST(GaugeSimEndToEnd, ItStoresItsSystemAndTheProgramMeasuresThroughIt) {
   {
     RecordingDialogs dialogs;
     MainWindowGuard firstStart;  // makes the database
     ASSERT_TRUE(firstStart->IsOpen());
   }
-  // A "Simulator" of an earlier run and a system of the user's own.
-  ExecuteOnDatabase(QStringLiteral("INSERT INTO systems (name, gauge_3, can_interface, can_id) VALUES"
-                                   " ('Simulator', '00:06:66:00:00:09', '/dev/old', 4), ('Garage', '', '/dev/ttyUSB0', 1)"));
+  ExecuteOnDatabase(QStringLiteral("INSERT INTO systems (name, can_interface, can_id) VALUES ('Garage', '/dev/ttyUSB0', 1)"));
   const QStringList before = Systems();
   QTemporaryDir folder;
   const QString link = folder.filePath(QStringLiteral("can"));
-  QProcess sim;
-  sim.start(QStringLiteral(ALIGNORA_GAUGE_SIM),
-            {QStringLiteral("--store-system"), QStringLiteral("--link"), link, QStringLiteral("--can-id"),
-             QStringLiteral("9"), QStringLiteral("--weight"), QStringLiteral("240,250,210,220")});
-  QString output;
-  ASSERT_TRUE(WaitUntil([&] {
-    output += QString::fromLocal8Bit(sim.readAllStandardOutput());
-    return output.contains(QStringLiteral("now has this port")) || sim.state() == QProcess::NotRunning;
-  }, 10000));
-  ASSERT_EQ(sim.state(), QProcess::Running) << sim.readAllStandardError().toStdString();
-  const QStringList after = Systems();
-  ASSERT_EQ(after.size(), before.size());
-  for (qsizetype i = 0; i < before.size(); ++i) {
-    if (!before[i].startsWith(QStringLiteral("Simulator|"))) {
-      EXPECT_EQ(after[i], before[i]);
-    }
+
+  // The first run adds the system; the other rows stay as they were.
+  {
+    QProcess sim;
+    ASSERT_TRUE(StartStoring(sim, {QStringLiteral("--link"), link}));
+    EXPECT_EQ(Systems(), QStringList(before) << QStringLiteral("Simulator||%1|0").arg(link));
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
   }
-  EXPECT_TRUE(after.contains(QStringLiteral("Simulator|00:06:66:00:00:09|%1|9").arg(link))) << after.join(' ').toStdString();
+  // A later run gives it its port and identifier and keeps what else it has.
+  ExecuteOnDatabase(QStringLiteral("UPDATE systems SET gauge_3 = '00:06:66:00:00:09', can_interface = '/dev/old'"
+                                   " WHERE name = 'Simulator'"));
+  QProcess sim;
+  ASSERT_TRUE(StartStoring(sim, {QStringLiteral("--link"), link, QStringLiteral("--can-id"), QStringLiteral("9"),
+                                 QStringLiteral("--weight"), QStringLiteral("240,250,210,220")}));
+  EXPECT_EQ(Systems(), QStringList(before) << QStringLiteral("Simulator|00:06:66:00:00:09|%1|9").arg(link));
 
   RecordingDialogs dialogs;
   MainWindowGuard window;
