@@ -114,7 +114,9 @@ bool UpdateSystemRow(SQLiteConnection& db, const GaugeSystemClass& system) {
       "WHERE id = ?;"));
   if (!update) return false;
   bool bound = true;
-  for (int p = 0; p < GaugeSystemClass::kPositionCount; ++p) bound = bound && update->BindText(p + 1, system.BTAddresses[p]);
+  for (int p = 0; p < GaugeSystemClass::kPositionCount; ++p) {
+    bound = bound && update->BindText(p + 1, system.BTAddresses[p]);
+  }
   bound = bound && update->BindText(5, system.CanPort) && update->BindInteger(6, system.CanID) &&
           update->BindInteger(7, system.GetRowID());
   return bound && update->Execute();

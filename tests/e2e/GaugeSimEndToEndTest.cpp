@@ -56,7 +56,8 @@ TEST(GaugeSimEndToEnd, ItStoresItsSystemAndTheProgramMeasuresThroughIt) {
     MainWindowGuard firstStart;  // makes the database
     ASSERT_TRUE(firstStart->IsOpen());
   }
-  ExecuteOnDatabase(QStringLiteral("INSERT INTO systems (name, can_interface, can_id) VALUES ('Garage', '/dev/ttyUSB0', 1)"));
+  ExecuteOnDatabase(
+      QStringLiteral("INSERT INTO systems (name, can_interface, can_id) VALUES ('Garage', '/dev/ttyUSB0', 1)"));
   const QStringList before = Systems();
   QTemporaryDir folder;
   const QString link = folder.filePath(QStringLiteral("can"));
