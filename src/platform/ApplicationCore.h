@@ -47,6 +47,11 @@ class ApplicationCore {
   int StageCode() const { return stageCode_; }
   void SetStageCode(int code) { stageCode_ = code; }
 
+  // The status the program ends with once its event loop has ended on its
+  // own: 0, or what a fatal error set.
+  int ExitStatus() const { return exitStatus_; }
+  void SetExitStatus(int status) { exitStatus_ = status; }
+
   // "h:mm:ss.mmm" for a time in microseconds since opening.
   static QString FormatStamp(double elapsedMicroseconds);
 
@@ -58,6 +63,7 @@ class ApplicationCore {
   QStringList arguments_;
   bool argumentsSet_ = false;
   int stageCode_ = 3;
+  int exitStatus_ = 0;
 };
 
 // The program's application object; a default one serves when the GUI's is not

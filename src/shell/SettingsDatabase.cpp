@@ -1,6 +1,7 @@
 #include "shell/SettingsDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -10,6 +11,13 @@ void RemoveWithJournal(const QString& path) {
 }
 
 }  // namespace
+
+bool SettingsDatabaseIsEmpty(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.exists() && !file.isSymLink()) return true;
+  return file.isFile() && file.size() == 0 && !QFileInfo::exists(path + QStringLiteral("-journal")) &&
+         !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
 
 bool CreateSettingsDatabase(const QString& path, const QByteArray& schema, const QByteArray& defaultData) {
   const QString building = path + QStringLiteral(".new");
@@ -23,6 +31,7 @@ bool CreateSettingsDatabase(const QString& path, const QByteArray& schema, const
               db.ExecuteSQL(QString::fromUtf8(defaultData)) && transaction.Commit();
     }
   }
+  if (built && QFileInfo::exists(path) && SettingsDatabaseIsEmpty(path)) QFile::remove(path);
   built = built && QFile::rename(building, path);
   if (!built) RemoveWithJournal(building);
   return built;

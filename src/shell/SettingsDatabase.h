@@ -9,10 +9,16 @@
 
 // The settings database file "data_v2.sqlite" of the document folder.
 
+// True when path holds no database to lose: no file, or an empty one without
+// a journal beside it (as a copy that never got its contents leaves). Such a
+// database is built anew, as at the first start.
+bool SettingsDatabaseIsEmpty(const QString& path);
+
 // Builds a new database at path from the two scripts, under a temporary name
-// and in one transaction; only a database built completely gets the name, so a
-// failed build leaves neither the file nor its temporary behind. False when
-// the file cannot be created or a script fails.
+// and in one transaction; only a database built completely gets the name (in
+// place of an empty file there), so a failed build leaves neither the file nor
+// its temporary behind. False when the file cannot be created or a script
+// fails.
 bool CreateSettingsDatabase(const QString& path, const QByteArray& schema, const QByteArray& defaultData);
 
 // Opens an existing database with foreign keys enforced; nothing when the file

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
   (new winStart)->show();
   const int exitCode = Alignora::exec();
   SetDialogs(nullptr);
-  return exitCode;
+  return exitCode != 0 ? exitCode : app.ExitStatus();
 }

@@ -259,6 +259,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   void RunPeriodicChecks();
   void StepBluetoothLE(bool askSignalStrength);
   QStringList DebugLogRow() const;
+  void NoteDebugLogWrite(bool written);
   void EnableFullscreenMode();
 
   // Menu bar and commands.
@@ -308,6 +309,7 @@ class winMain : public QMainWindow, public winMainTextConstants {
   QString DocFolder;
   std::unique_ptr<CSVLogWriter> DebugCSVLog;
   QString DebugLogPath;
+  bool DebugLogFailing = false;  // the last write failed and has been reported
   double StartTime = 0.0;
   QString IconFolder;
   std::vector<IDataView*> DataViews;

@@ -50,7 +50,7 @@ QStringList winMain::DebugLogColumns() {
   return columns;
 }
 
-QString winMain::GetDebugLogPath() const { return DebugCSVLog && DebugCSVLog->IsOpen() ? DebugLogPath : QString(); }
+QString winMain::GetDebugLogPath() const { return DebugCSVLog && ActiveGaugeSystem ? DebugLogPath : QString(); }
 
 // --- Start and stop -----------------------------------------------------------
 
@@ -148,16 +148,34 @@ QString winMain::NewDebugLogPath(const QDateTime& now) const {
 }
 
 // Without a document folder or when the file cannot be created the
-// measurement runs without a debug log; nothing is shown.
+// measurement runs without a debug log; nothing is shown. A file created on a
+// full disk gets its header with the first row that finds room.
 void winMain::OpenDebugLog() {
   const QDateTime now = TheClock().Now();
   DebugCSVLog = std::make_unique<CSVLogWriter>(DebugLogColumns());
+  DebugLogFailing = false;
   DebugLogPath.clear();
   if (!DocFolder.isEmpty()) DebugLogPath = NewDebugLogPath(now);
-  if (DebugLogPath.isEmpty() || !DebugCSVLog->Open(DebugLogPath)) {
-    DebugCSVLog.reset();
-    DebugLogPath.clear();
+  if (!DebugLogPath.isEmpty() && DebugCSVLog->Open(DebugLogPath)) return;
+  if (!DebugLogPath.isEmpty() && QFileInfo::exists(DebugLogPath)) {
+    NoteDebugLogWrite(false);
+    return;
   }
+  DebugCSVLog.reset();
+  DebugLogPath.clear();
+}
+
+// A failed write is told once, on the log page and in a box shown after the
+// tick; every later row tries again, so the log goes on once there is room.
+void winMain::NoteDebugLogWrite(bool written) {
+  if (written || DebugLogFailing) {
+    DebugLogFailing = !written;
+    return;
+  }
+  DebugLogFailing = true;
+  const QString text = kErrDebugLogNotWritten() + QStringLiteral(": ") + DebugCSVLog->ErrorString();
+  App().LogMessage(this, text + QStringLiteral(" (") + DebugLogPath + QLatin1Char(')'), 0);
+  AfterTick([text] { Dialogs().ShowMessage(text); });
 }
 
 QStringList winMain::DebugLogRow() const {
@@ -177,13 +195,11 @@ QStringList winMain::DebugLogRow() const {
 }
 
 void winMain::DebugLogTimer_Action() {
-  if (!DebugCSVLog || !DebugCSVLog->IsOpen() || !ActiveGaugeSystem) return;
-  // A row that cannot be written (disk full, file gone) ends the debug log,
-  // not the measurement.
-  if (!DebugCSVLog->WriteRow(DebugLogRow())) {
-    DebugCSVLog->Close();
-    App().LogMessage(this, QStringLiteral("Debug log closed, a row could not be written: ") + DebugLogPath, 0);
-  }
+  if (!DebugCSVLog || !ActiveGaugeSystem) return;
+  // A row that cannot be written (disk full, file gone) leaves the log at its
+  // last whole row; the measurement goes on.
+  const bool open = DebugCSVLog->IsOpen() || DebugCSVLog->Open(DebugLogPath);
+  NoteDebugLogWrite(open && DebugCSVLog->WriteRow(DebugLogRow()));
 }
 
 // --- Display tick ---------------------------------------------------------------

@@ -88,11 +88,13 @@ void winMain::LoadConfigFromIniFile(const IniFileClass* ini) {
   WheelGaugeClass::SetGuardWords(GuardWord(*ini, "GuardDelLinkKeys"), GuardWord(*ini, "GuardBootActivate"));
 }
 
-// Opens "data_v2.sqlite", building it first when it is missing. False (with
-// the message shown and the window closed) when there is no usable database.
+// Opens "data_v2.sqlite", building it first when it is missing or empty.
+// False (with the message shown, the window closed and the program's exit
+// status set) when there is no usable database.
 bool winMain::OpenDatabase() {
+  constexpr int kStartupFailed = 1;
   const QString path = QDir(DocFolder).filePath(QLatin1String(kDatabaseFileName));
-  if (!QFileInfo::exists(path) && !CreateDatabase(path)) {
+  if (SettingsDatabaseIsEmpty(path) && !CreateDatabase(path)) {
     Dialogs().ShowMessage(kErrFailedToCreateDatabase());
     close();
   }
@@ -101,8 +103,10 @@ bool winMain::OpenDatabase() {
     Dialogs().ShowMessage(kErrFailedToOpenDatabase());
     close();
   }
-  if (Closed) DB.reset();
-  return !Closed;
+  if (!Closed) return true;
+  DB.reset();
+  App().SetExitStatus(kStartupFailed);
+  return false;
 }
 
 bool winMain::CreateDatabase(const QString& path) {

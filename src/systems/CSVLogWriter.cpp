@@ -13,7 +13,23 @@ QString NativeEndOfLine() {
 #endif
 }
 
-bool WriteAll(QFile& file, const QByteArray& bytes) { return file.write(bytes) == bytes.size(); }
+// A write that stops short (the disk filled up) is followed by one for the
+// rest, whose failure tells why. What was written of the bytes is then cut off
+// again: the file ends where it ended before.
+bool WriteWhole(QFile& file, const QByteArray& bytes, QString& error) {
+  const qint64 end = file.pos();
+  qint64 written = 0;
+  while (written < bytes.size()) {
+    const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += n;
+  }
+  if (written == bytes.size()) return true;
+  error = file.errorString();
+  file.resize(end);
+  file.seek(end);
+  return false;
+}
 
 }  // namespace
 
@@ -28,7 +44,10 @@ QString CSVLogWriter::kExcColumnCount() {
 
 bool CSVLogWriter::Open(const QString& path) {
   auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return false;
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    _Error = file->errorString();
+    return false;
+  }
   // The header keeps its names as they are: they are the program's own.
   QString header;
   for (qsizetype i = 0; i < _Columns.size(); ++i) {
@@ -36,7 +55,7 @@ bool CSVLogWriter::Open(const QString& path) {
     header += QLatin1Char('"') + _Columns[i] + QLatin1Char('"');
   }
   header += _RowSeparator;
-  if (!WriteAll(*file, header.toUtf8())) return false;
+  if (!WriteWhole(*file, header.toUtf8(), _Error)) return false;
   _Stream = std::move(file);
   return true;
 }
@@ -52,7 +71,7 @@ bool CSVLogWriter::WriteRow(const QStringList& values) {
     fields.append(QLatin1Char('"') + field + QLatin1Char('"'));
   }
   const double start = Microseconds();
-  const bool written = WriteAll(*_Stream, (fields.join(_ColumnSeparator) + _RowSeparator).toUtf8());
+  const bool written = WriteWhole(*_Stream, (fields.join(_ColumnSeparator) + _RowSeparator).toUtf8(), _Error);
   debugAccu += Microseconds() - start;
   return written;
 }

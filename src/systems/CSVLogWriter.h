@@ -18,8 +18,10 @@ class ParameterException : public std::runtime_error {
 // Writes one CSV file: the header of column names when it opens, then rows of
 // the same width. Every field is enclosed in double quotes; inside a data
 // value a double quote is doubled. Rows end with the platform's end of line.
-// Each row goes to the file in one unbuffered write, so a reader sees whole
-// rows while the file is still open and a failed write is noticed at once.
+// Each row goes to the file unbuffered, so a reader sees whole rows while the
+// file is still open and a failed write is noticed at once. A row is written
+// whole or not at all: what a failed write (a full disk) left of it is cut off
+// again, so the file always ends at a whole row and a later row may follow.
 class CSVLogWriter {
  public:
   explicit CSVLogWriter(const QStringList& columns);
@@ -28,11 +30,15 @@ class CSVLogWriter {
   CSVLogWriter& operator=(const CSVLogWriter&) = delete;
 
   // Creates the file, or empties an existing one, and writes the header; false
-  // (the writer as it was) when the file cannot be created or written.
+  // (the writer as it was) when the file cannot be created or written. A
+  // header that could not be written leaves the file created but empty.
   bool Open(const QString& path);
   // One data row. A row of the wrong width raises ParameterException before
-  // anything else. False when the writer is closed or the write failed.
+  // anything else. False when the writer is closed or the write failed; the
+  // writer stays open, so the next row tries again.
   bool WriteRow(const QStringList& values);
+  // Why the last Open or WriteRow failed, in the file layer's words.
+  QString ErrorString() const { return _Error; }
   void Close();
   bool IsOpen() const { return _Stream != nullptr; }
   std::int64_t GetColumnsUBound() const { return ColumnCount() - 1; }
@@ -50,4 +56,5 @@ class CSVLogWriter {
   QString _ColumnSeparator;
   QStringList _Columns;
   std::unique_ptr<QFile> _Stream;
+  QString _Error;
 };

@@ -92,6 +92,12 @@ class GaugeSystemClass {
   bool StoreConfigToDatabase(SQLiteConnection& db) const;
   // False (nothing removed) on a failure.
   bool DeleteFromDatabase(SQLiteConnection& db) const;
+  // Gives the system of that name the CAN adapter's port and identifier,
+  // adding the system when there is none of that name; its Bluetooth
+  // addresses and the other rows stay. One transaction: false (nothing
+  // changed) on a failure, the connection's error tells why.
+  static bool StoreCANSystemToDatabase(SQLiteConnection& db, const QString& name, const QString& port,
+                                       std::int64_t canID);
 
   // Measurement records: the connected gauges' current values with the
   // vehicle's weight offsets, in one transaction; false (all rolled back) on a

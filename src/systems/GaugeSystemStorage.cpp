@@ -100,27 +100,66 @@ void GaugeSystemClass::BuildTransports() {
   }
 }
 
+namespace {
+
+// The statements of a change, run inside the caller's transaction.
+bool InsertSystemRow(SQLiteConnection& db, const QString& name) {
+  auto insert = db.Prepare(QStringLiteral("INSERT INTO systems (name) VALUES (?)"));
+  return insert && insert->BindText(1, name) && insert->Execute();
+}
+
+bool UpdateSystemRow(SQLiteConnection& db, const GaugeSystemClass& system) {
+  auto update = db.Prepare(QStringLiteral(
+      "UPDATE systems SET gauge_0 = ?, gauge_1 = ?, gauge_2 = ?, gauge_3 = ?, can_interface = ?, can_id = ? "
+      "WHERE id = ?;"));
+  if (!update) return false;
+  bool bound = true;
+  for (int p = 0; p < GaugeSystemClass::kPositionCount; ++p) {
+    bound = bound && update->BindText(p + 1, system.BTAddresses[p]);
+  }
+  bound = bound && update->BindText(5, system.CanPort) && update->BindInteger(6, system.CanID) &&
+          update->BindInteger(7, system.GetRowID());
+  return bound && update->Execute();
+}
+
+// The row of the system of that name; 0 when there is none or the query fails.
+std::int64_t SystemRowByName(SQLiteConnection& db, const QString& name) {
+  auto query = db.Prepare(QStringLiteral("SELECT id FROM systems WHERE name = ?"));
+  if (!query || !query->BindText(1, name) || !query->Step()) return 0;
+  return query->IntegerColumn(QStringLiteral("id"));
+}
+
+}  // namespace
+
 int GaugeSystemClass::CreateNewSystemInDatabase(SQLiteConnection& db, const QString& name) {
   SQLiteTransaction transaction(db);
   if (!transaction.Active()) return db.ErrorCode();
-  auto insert = db.Prepare(QStringLiteral("INSERT INTO systems (name) VALUES (?)"));
-  if (!insert) return db.ErrorCode();
-  if (!insert->BindText(1, name) || !insert->Execute()) return db.ErrorCode();
+  if (!InsertSystemRow(db, name)) return db.ErrorCode();
   transaction.Commit();
   return db.ErrorCode();
 }
 
 bool GaugeSystemClass::StoreConfigToDatabase(SQLiteConnection& db) const {
   SQLiteTransaction transaction(db);
+  return transaction.Active() && UpdateSystemRow(db, *this) && transaction.Commit();
+}
+
+bool GaugeSystemClass::StoreCANSystemToDatabase(SQLiteConnection& db, const QString& name, const QString& port,
+                                                std::int64_t canID) {
+  SQLiteTransaction transaction(db);
   if (!transaction.Active()) return false;
-  auto update = db.Prepare(QStringLiteral(
-      "UPDATE systems SET gauge_0 = ?, gauge_1 = ?, gauge_2 = ?, gauge_3 = ?, can_interface = ?, can_id = ? "
-      "WHERE id = ?;"));
-  if (!update) return false;
-  bool bound = true;
-  for (int p = 0; p < kPositionCount; ++p) bound = bound && update->BindText(p + 1, BTAddresses[p]);
-  bound = bound && update->BindText(5, CanPort) && update->BindInteger(6, CanID) && update->BindInteger(7, RowID);
-  return bound && update->Execute() && transaction.Commit();
+  std::int64_t row = SystemRowByName(db, name);
+  if (row == 0 && db.ErrorCode() != 0) return false;
+  if (row == 0) {
+    if (!InsertSystemRow(db, name)) return false;
+    row = db.LastRowID();
+  }
+  GaugeSystemClass system(row);
+  system.LoadConfigFromDatabase(db);
+  if (system.Name != name) return false;
+  system.CanPort = port;
+  system.CanID = canID;
+  return UpdateSystemRow(db, system) && transaction.Commit();
 }
 
 bool GaugeSystemClass::DeleteFromDatabase(SQLiteConnection& db) const {

@@ -1,6 +1,6 @@
 #include "commands/SetupExport.h"
 
-#include "FullFileSystem.h"
+#include "SmallFileSystem.h"
 #include "systems/VehicleClass.h"
 
 #include <QDir>
@@ -139,14 +139,15 @@ TEST(SetupExport, TheTableQuotesEveryFieldAndReportsAFileItCannotWrite) {
 
 // Written whole or not at all: a full disk leaves no empty files behind.
 TEST(SetupExport, AFullDiskLeavesNoFileBehind) {
-  FullFileSystem full;
-  if (!full.Available()) GTEST_SKIP() << full.Reason().toStdString();
+  SmallFileSystem full;
+  if (!full.Mounted()) GTEST_SKIP() << full.Reason().toStdString();
+  full.Fill();
   QPixmap picture(300, 200);
   picture.fill(Qt::darkCyan);
   EXPECT_FALSE(SetupExport::WriteTable(full.FilePath("dataset_20240303_0905.csv"),
                                        {Cells({"Weight", "kg", "", "1", "2", "3", "4"})}));
   EXPECT_FALSE(SetupExport::WritePicture(full.FilePath("datapict_20240303_0905.png"), picture));
-  EXPECT_EQ(full.Entries(), QStringList());
+  EXPECT_EQ(QDir(full.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(SetupExport, ATypedNameGetsItsExtension) {

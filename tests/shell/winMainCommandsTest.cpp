@@ -1,5 +1,5 @@
 #include "DocumentCatcher.h"
-#include "FullFileSystem.h"
+#include "SmallFileSystem.h"
 #include "HexBytes.h"
 #include "RecordingDataConnection.h"
 #include "ShellTestSupport.h"
@@ -897,13 +897,14 @@ TEST_F(SaveSetup, ATypedNameWithoutItsExtensionGetsIt) {
 }
 
 TEST_F(SaveSetup, AFullDiskIsReportedAndLeavesNoEmptyFiles) {
-  FullFileSystem full;
-  if (!full.Available()) GTEST_SKIP() << full.Reason().toStdString();
+  SmallFileSystem full;
+  if (!full.Mounted()) GTEST_SKIP() << full.Reason().toStdString();
+  full.Fill();
   dialogs.SavePaths = {{"Select a location", full.FilePath("dataset_20240303_0905.csv")},
                        {"Select a picture location", full.FilePath("datapict_20240303_0905.png")}};
   Save();
   EXPECT_EQ(dialogs.Messages, QStringList(2, "Could not write to file"));
-  EXPECT_EQ(full.Entries(), QStringList());
+  EXPECT_EQ(QDir(full.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(SaveSetup, InchesShowAsADoubledMarkAndACommentGetsItsRow) {

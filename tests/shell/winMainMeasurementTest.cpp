@@ -2,6 +2,7 @@
 
 #include "SimBluetooth.h"
 #include "SimCanAdapter.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 #include "connections/BTCL_ConnClass.h"
 #include "gauge/WheelGaugeClass.h"
@@ -254,11 +255,35 @@ TEST_F(CanMeasurement, DebugLogRowsAndASecondLogInTheSameMinute) {
   EXPECT_EQ(ReadLines(second).size(), 1);
 }
 
-TEST_F(CanMeasurement, ARowThatCannotBeWrittenEndsTheDebugLogNotTheMeasurement) {
+// What a debug log whose rows could not be written shows: one line on the log
+// page and, once the tick is over, one box, each with the reason.
+void ExpectToldOnce(winMain& window, RecordingDialogs& dialogs, const QString& log, const char* reason) {
+  QCoreApplication::processEvents();
+  const QString told = QStringLiteral("the debug log could not be written: ") + QLatin1String(reason);
+  const QStringList lines = LogLines(window).filter(QStringLiteral("debug log"));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(told)) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(log));
+  EXPECT_EQ(dialogs.Messages, QStringList{told});
+}
+
+// Every row of the file is whole: it ends with an end of line and holds the
+// 21 cells.
+void ExpectWholeRows(const QString& path, qsizetype rows) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray contents = file.readAll();
+  EXPECT_TRUE(contents.isEmpty() || contents.endsWith('\n')) << contents.right(40).toStdString();
+  const QStringList lines = ReadLines(path);
+  EXPECT_EQ(lines.size(), rows);
+  for (const QString& line : lines) EXPECT_EQ(line.count(QStringLiteral("\",\"")), 20) << line.toStdString();
+}
+
+TEST_F(CanMeasurement, ARowThatCannotBeWrittenIsToldOnceAndTheLogGoesOnWhenItCanGrow) {
   Open();
   Start();
   const QString log = Window().GetDebugLogPath();
-  // The file may grow no further: the next write fails as on a full disk.
+  // The file may grow no further: the next writes fail as on a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit previous{};
   getrlimit(RLIMIT_FSIZE, &previous);
@@ -270,11 +295,68 @@ TEST_F(CanMeasurement, ARowThatCannotBeWrittenEndsTheDebugLogNotTheMeasurement) 
   setrlimit(RLIMIT_FSIZE, &previous);
 
   EXPECT_TRUE(Window().GetActiveGaugeSystem());
-  EXPECT_TRUE(Window().GetDebugLogPath().isEmpty());
-  const QStringList lines = LogLines(Window()).filter(QStringLiteral("Debug log"));
-  ASSERT_EQ(lines.size(), 1);
-  EXPECT_TRUE(lines[0].contains(log));
-  EXPECT_EQ(ReadLines(log).size(), 1);  // the header stays whole
+  EXPECT_TRUE(dialogs.Messages.isEmpty());  // the box waits for the tick to end
+  ExpectToldOnce(Window(), dialogs, log, "File too large");
+  ExpectWholeRows(log, 1);  // the header stays whole
+  Window().DebugLogTimer_Action();
+  ExpectWholeRows(log, 2);
+  EXPECT_EQ(dialogs.Messages.size(), 1);
+}
+
+// The document folder on a disk of its own that a test fills up: the debug
+// log stops at a whole row, tells it once, and goes on once there is room.
+TEST_F(CanMeasurement, OnAFullDiskTheDebugLogEndsAtAWholeRowAndGoesOnWhenThereIsRoom) {
+  QFile database(DatabasePath());
+  ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+  const QByteArray settings = database.readAll();
+  database.close();
+  SmallFileSystem disk(256, DocumentFolder());
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason().toStdString();
+  ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+  database.write(settings);
+  database.close();
+  Open();
+  Start();
+  const QString log = Window().GetDebugLogPath();
+  ASSERT_TRUE(log.startsWith(DocumentFolder()));
+
+  Window().DebugLogTimer_Action();
+  disk.Fill();
+  // The rows fill what is left of the file's last page, then one fails.
+  qsizetype rows = 2;  // the header and the first row
+  bool full = false;
+  for (int tick = 0; tick < 200 && !full; ++tick) {
+    const qint64 before = QFileInfo(log).size();
+    Window().DebugLogTimer_Action();
+    full = QFileInfo(log).size() == before;
+    if (!full) ++rows;
+  }
+  ASSERT_TRUE(full) << "the disk never filled";
+  Window().DebugLogTimer_Action();
+  EXPECT_TRUE(Window().GetActiveGaugeSystem());
+  ExpectToldOnce(Window(), dialogs, log, "No space left on device");
+  ExpectWholeRows(log, rows);
+  disk.Free();
+  Window().DebugLogTimer_Action();
+  ExpectWholeRows(log, rows + 1);
+
+  // No room at the start: the log is there but empty, which is told, and
+  // begins with its header once there is room.
+  Window().pbStopSystem()->click();
+  disk.Fill();
+  dialogs.Messages.clear();
+  Start();
+  const QString second = Window().GetDebugLogPath();
+  ASSERT_NE(second, log);
+  ExpectToldOnce(Window(), dialogs, second, "No space left on device");
+  ExpectWholeRows(second, 0);
+  Window().DebugLogTimer_Action();
+  ExpectWholeRows(second, 0);
+  disk.Free();
+  Window().DebugLogTimer_Action();
+  ExpectWholeRows(second, 2);
+  EXPECT_EQ(ReadLines(second)[0], Quoted(winMain::DebugLogColumns()));
+  EXPECT_EQ(dialogs.Messages.size(), 1);
 }
 
 TEST_F(CanMeasurement, PeriodicChecksComeOnEvery102ndTickOfAMeasurement) {

@@ -4,6 +4,7 @@
 #include "firmware/winFirmwareUpdate.h"
 #include "gauge/WheelGaugeClass.h"
 #include "overview/ccDataOverview.h"
+#include "platform/ApplicationCore.h"
 #include "platform/SQLiteConnection.h"
 #include "resources/ProjectResources.h"
 #include "shell/SettingsDatabase.h"
@@ -42,6 +43,7 @@ TEST(MainWindowStartup, FirstRunBuildsFoldersAndDatabase) {
   EXPECT_EQ(window->GetActiveVehicle()->Name, "Formel QM");
   EXPECT_EQ(window->GetActiveVehicle()->WheelBase, 2500.0);
   EXPECT_TRUE(dialogs.Messages.isEmpty());
+  EXPECT_EQ(App().ExitStatus(), 0);
 
   auto keys = window->GetDB()->Prepare(QStringLiteral("PRAGMA foreign_keys"));
   ASSERT_TRUE(keys && keys->Step());
@@ -55,6 +57,32 @@ TEST(MainWindowStartup, ALaterStartOpensTheStoredDatabase) {
   MainWindowGuard window;
   EXPECT_EQ(Rows(window->pmSystems()), QStringList({"Formel QM", "Garage"}));
   EXPECT_EQ(Rows(window->pmVehicles()), QStringList({"Formel QM", "Kart"}));
+}
+
+// An empty file holds nothing to lose: it becomes a new database, as at the
+// first start. Beside a journal it may be a database in the middle of a
+// change, and is left to SQLite.
+TEST(MainWindowStartup, AnEmptyDatabaseFileIsBuiltAsAtTheFirstStart) {
+  QDir().mkpath(DocumentFolder());
+  ASSERT_TRUE(QFile(DatabasePath()).open(QIODevice::WriteOnly));
+  RecordingDialogs dialogs;
+  {
+    MainWindowGuard window;
+    ASSERT_TRUE(window->IsOpen());
+    EXPECT_EQ(Rows(window->pmSystems()), QStringList{"Formel QM"});
+    EXPECT_EQ(Rows(window->pmVehicles()), QStringList{"Formel QM"});
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+  }
+  EXPECT_EQ(QDir(DocumentFolder()).entryList(QDir::Files), QStringList{"data_v2.sqlite"});
+
+  QFile emptied(DatabasePath());
+  ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  emptied.close();
+  QFile journal(DatabasePath() + QStringLiteral("-journal"));
+  ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+  journal.close();
+  EXPECT_FALSE(SettingsDatabaseIsEmpty(DatabasePath()));
+  EXPECT_TRUE(SettingsDatabaseIsEmpty(DatabasePath() + QStringLiteral(".none")));
 }
 
 TEST(MainWindowStartup, OnlyMissingFoldersAreMade) {
@@ -145,6 +173,7 @@ TEST(MainWindowStartup, ADatabaseThatCannotBeBuiltEndsTheWindow) {
   EXPECT_EQ(dialogs.Messages,
             QStringList({"Error: Failed to create database file", "Error: Failed opening database file"}));
   EXPECT_EQ(window->GetDB(), nullptr);
+  EXPECT_EQ(App().ExitStatus(), 1);  // the program ends with a status that tells it
 }
 
 TEST(MainWindowStartup, ADatabaseThatCannotBeOpenedEndsTheWindowAndStaysAsItWas) {
@@ -158,6 +187,7 @@ TEST(MainWindowStartup, ADatabaseThatCannotBeOpenedEndsTheWindowAndStaysAsItWas)
   MainWindowGuard window;
   EXPECT_FALSE(window->IsOpen());
   EXPECT_EQ(dialogs.Messages, QStringList{"Error: Failed opening database file"});
+  EXPECT_EQ(App().ExitStatus(), 1);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), garbage);
 }

@@ -1,5 +1,7 @@
 #include "systems/CSVLogWriter.h"
 
+#include "SmallFileSystem.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -89,6 +91,43 @@ TEST_F(CSVLogWriterTest, AHeaderThatCannotBeWrittenFailsTheOpen) {
   CSVLogWriter writer({"A"});
   EXPECT_FALSE(writer.Open("/dev/full"));
   EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(writer.ErrorString(), "No space left on device");
+}
+
+// On a disk that fills up a row is written whole or not at all, and once there
+// is room again the next row follows the last whole one.
+TEST(CSVLogWriterOnAFullDisk, ARowIsWholeOrNotThereAndTheNextOneFollowsWhenThereIsRoom) {
+  SmallFileSystem disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason().toStdString();
+  const QString path = disk.FilePath("log.csv");
+  auto contents = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QString value(2500, QLatin1Char('7'));  // a second row runs past the file's first page
+  CSVLogWriter writer({"A", "B"});
+
+  disk.Fill();
+  EXPECT_FALSE(writer.Open(path));
+  EXPECT_EQ(writer.ErrorString(), "No space left on device");
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(contents(), "");  // no part of the header
+  disk.Free();
+
+  ASSERT_TRUE(writer.Open(path));
+  ASSERT_TRUE(writer.WriteRow({"1", value}));
+  const QByteArray whole = contents();
+  disk.Fill();
+  EXPECT_FALSE(writer.WriteRow({"2", value}));
+  EXPECT_FALSE(writer.WriteRow({"3", value}));
+  EXPECT_EQ(writer.ErrorString(), "No space left on device");
+  EXPECT_TRUE(writer.IsOpen());
+  EXPECT_EQ(contents(), whole);
+  disk.Free();
+
+  EXPECT_TRUE(writer.WriteRow({"4", value}));
+  writer.Close();
+  EXPECT_EQ(contents(), whole + "\"4\",\"" + value.toLatin1() + "\"\n");
 }
 
 }  // namespace

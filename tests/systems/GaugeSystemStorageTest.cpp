@@ -176,4 +176,35 @@ TEST_F(GaugeSystemStorageTest, AnEmptyOrMissingTableGivesAnEmptyList) {
   EXPECT_FALSE(db.InTransaction());
 }
 
+// A CAN system by name: added when missing, else given the port and
+// identifier in place of its own; its addresses and the other rows stay.
+TEST_F(GaugeSystemStorageTest, StoringACANSystemAddsOrUpdatesItByNameAndLeavesTheRest) {
+  ASSERT_TRUE(db.ExecuteSQL("INSERT INTO systems (name, gauge_1, can_interface, can_id) VALUES"
+                            " ('Garage', '00:18:DA:00:00:07', '/dev/ttyUSB0', 3)"));
+  const QStringList garage = Row(1);
+
+  ASSERT_TRUE(GaugeSystemClass::StoreCANSystemToDatabase(db, "Simulator", "/tmp/can 'a'", 7));
+  EXPECT_FALSE(db.InTransaction());
+  ASSERT_NE(Listed("Simulator"), nullptr);
+  const std::int64_t simulator = Listed("Simulator")->GetRowID();
+  EXPECT_EQ(Row(simulator), QStringList({"Simulator", "", "", "", "", "/tmp/can 'a'", "7"}));
+
+  ASSERT_TRUE(db.ExecuteSQL(QStringLiteral("UPDATE systems SET gauge_2 = '00:06:66:00:00:02' WHERE id = %1")
+                                .arg(simulator)));
+  ASSERT_TRUE(GaugeSystemClass::StoreCANSystemToDatabase(db, "Simulator", "/tmp/other", 255));
+  EXPECT_EQ(Row(simulator), QStringList({"Simulator", "", "", "00:06:66:00:00:02", "", "/tmp/other", "255"}));
+  EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM systems"), 2);
+  EXPECT_EQ(Row(1), garage);
+}
+
+TEST_F(GaugeSystemStorageTest, AStoreThatFailsChangesNothing) {
+  // The update refuses the row after the insert went through: both go.
+  ASSERT_TRUE(db.ExecuteSQL("CREATE TRIGGER no_port BEFORE UPDATE ON systems WHEN NEW.can_interface = 'x'"
+                            " BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+  EXPECT_FALSE(GaugeSystemClass::StoreCANSystemToDatabase(db, "Simulator", "x", 0));
+  EXPECT_EQ(db.ErrorMessage(), "refused");
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(Count("SELECT COUNT(*) AS n FROM systems"), 0);
+}
+
 }  // namespace

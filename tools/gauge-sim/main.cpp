@@ -3,6 +3,7 @@
 // gauges stream while the program sends its heartbeat and answer its
 // requests; the run ends with Ctrl+C.
 #include "SimCanAdapter.h"
+#include "StoreSystem.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -105,7 +105,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption noise({"n", "noise"}, "Let loads (0.3 kg) and angles (0.05 deg) wander at every round.");
   const QCommandLineOption firmware({"f", "firmware"},
                                     "The version every gauge reports for its firmware and its controller.", "a.b.c");
-  parser.addOptions({canId, rate, weight, camber, toe, height, link, noise, firmware});
+  const QCommandLineOption store({"s", "store-system"},
+                                 "Put the system \"Simulator\" with this port and CAN identifier into the program's "
+                                 "database (made by its first start).");
+  parser.addOptions({canId, rate, weight, camber, toe, height, link, noise, firmware, store});
   parser.process(app);
 
   bool ok = false;
@@ -162,23 +165,21 @@ int main(int argc, char** argv) {
   if (parser.isSet(noise)) AddNoise(adapter, roundMs, &app);
   adapter.StreamWhileHostAlive(roundMs);
 
-  const QString database = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                           "/QMVeltrano/QMAlignor/data_v2.sqlite";
   std::printf("gauge-sim: a CAN adapter with four gauges, CAN identifier %d, on %s\n", systemId,
               qPrintable(adapter.PortName()));
   if (port != adapter.PortName()) std::printf("    also reachable as %s\n", qPrintable(port));
-  // The port goes into SQL text that a person pastes: double its quotes.
-  QString quotedPort = port;
-  quotedPort.replace(QLatin1Char('\''), QStringLiteral("''"));
-  std::printf(
-      "\nGive a gauge system this CAN interface and identifier; after the program's\n"
-      "first start (which makes the database) and with the program closed:\n"
-      "    sqlite3 \"%s\" \\\n"
-      "      \"INSERT INTO systems (name, can_interface, can_id) VALUES ('Simulator', '%s', %d)\n"
-      "       ON CONFLICT(name) DO UPDATE SET can_interface = excluded.can_interface, can_id = excluded.can_id;\"\n"
-      "Then choose the system 'Simulator' in the program and press the CAN start button.\n"
-      "Ctrl+C ends the run.\n",
-      qPrintable(database), qPrintable(quotedPort), systemId);
+  if (parser.isSet(store)) {
+    const QString failure = StoreSimulatorSystem(ProgramDatabasePath(), port, systemId);
+    if (!failure.isEmpty() && parser.isSet(link)) QFile::remove(port);
+    if (!failure.isEmpty()) Fail(failure);
+    std::printf("\nThe system 'Simulator' in %s now has this port and CAN identifier.\n",
+                qPrintable(ProgramDatabasePath()));
+  } else {
+    std::printf("\nGive a gauge system this CAN interface and identifier: after the program's first start,\n"
+                "--store-system puts the system 'Simulator' with them into its database.\n");
+  }
+  std::printf("Choose the system 'Simulator' in the program and press the CAN start button.\n"
+              "Ctrl+C ends the run.\n");
   std::fflush(stdout);
 
   QuitOnSignals(app);
