@@ -160,6 +160,72 @@ void QPainterGraphics::SetClip(const QRegion& region) {
   painter_.setClipRegion(region);
 }
 
+void QPainterGraphics::SetClipRect(const QRect& rect) {
+  clip_ = QRegion(rect);
+  painter_.setClipRect(rect);
+}
+
+namespace {
+
+// The points an opaque fill paints over for certain: a fractional edge may
+// or may not take the point it cuts, so one point at each side is left out.
+QRect SurelyCovered(const DrawnItem& item) {
+  if (item.kind != DrawnItem::Kind::Fill || !(item.width > 2 && item.height > 2)) return {};
+  const QPointF from(std::ceil(item.x) + 1, std::ceil(item.y) + 1);
+  const QPointF to(std::floor(item.x + item.width) - 1, std::floor(item.y + item.height) - 1);
+  return to.x() > from.x() && to.y() > from.y() ? Aligned(QRectF(from, to)) : QRect();
+}
+
+}  // namespace
+
+// One rectangle of the region at a time: there the last fill that covers it
+// hides everything listed before it, and a clip of one rectangle keeps the
+// painter on its fast paths.
+void QPainterGraphics::Replay(const DrawingList& items, const QRegion& region) {
+  for (const QRect& r : region) {
+    std::size_t first = 0;
+    for (std::size_t i = items.size(); i-- > 0;) {
+      if (SurelyCovered(items[i]).contains(r)) {
+        first = i;
+        break;
+      }
+    }
+    SetClipRect(r);
+    for (std::size_t i = first; i < items.size(); ++i)
+      if (items[i].bounds.intersects(r)) Draw(items[i]);
+  }
+}
+
+void QPainterGraphics::Draw(const DrawnItem& item) {
+  SetForeColor(item.color);
+  SetPenWidth(item.penWidth);
+  SetPenHeight(item.penHeight);
+  SetTextSize(item.textSize);
+  switch (item.kind) {
+    case DrawnItem::Kind::Fill: FillRect(item.x, item.y, item.width, item.height); break;
+    case DrawnItem::Kind::Frame: DrawRect(item.x, item.y, item.width, item.height); break;
+    case DrawnItem::Kind::Line: DrawLine(item.x, item.y, item.width, item.height); break;
+    case DrawnItem::Kind::Text: DrawString(item.text, item.x, item.y); break;
+    case DrawnItem::Kind::Picture:
+      DrawPicture(item.image, item.x, item.y, item.width, item.height, item.source.x(), item.source.y(),
+                  item.source.width(), item.source.height());
+      break;
+  }
+}
+
+// Under a clip of many rectangles the painter blends a large draw line by
+// line and hands the lines to worker threads, waking them on every paint;
+// clipped to one rectangle at a time it copies the same points as an
+// unclipped draw, on this thread.
+void QPainterGraphics::DrawInClipRects(const QRect& bounds, const std::function<void()>& draw) {
+  for (const QRect& r : *clip_) {
+    if (!r.intersects(bounds)) continue;
+    painter_.setClipRect(r);
+    draw();
+  }
+  painter_.setClipRegion(*clip_);
+}
+
 QRect QPainterGraphics::FillBounds(double x, double y, double width, double height) const {
   if (!(width > 0 && height > 0)) return {};
   return Aligned(QRectF(x, y, width, height));
@@ -246,16 +312,11 @@ void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, do
   if (whole && scaled && width == std::trunc(width) && height == std::trunc(height) && width <= QWIDGETSIZE_MAX &&
       height <= QWIDGETSIZE_MAX) {
     const QImage& scaled = ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height));
-    if (!clip_ || x != std::trunc(x) || y != std::trunc(y)) {
+    if (!clip_) {
       painter_.drawImage(QPointF(x, y), scaled);
       return;
     }
-    // At a whole point each piece of the clip is a plain copy of its part.
-    const QRect at(static_cast<int>(x), static_cast<int>(y), scaled.width(), scaled.height());
-    for (const QRect& r : *clip_) {
-      const QRect piece = at.intersected(r);
-      if (!piece.isEmpty()) painter_.drawImage(piece.topLeft(), scaled, piece.translated(-at.topLeft()));
-    }
+    DrawInClipRects(Aligned(QRectF(x, y, width, height)), [&] { painter_.drawImage(QPointF(x, y), scaled); });
     return;
   }
   painter_.drawImage(QRectF(x, y, width, height), picture, source);
@@ -300,7 +361,7 @@ QRegion ChangedRegion(const DrawingList& before, const DrawingList& after, const
 DrawnItem DrawingListGraphics::Item(DrawnItem::Kind kind, double x, double y, double width, double height,
                                     QRect bounds) const {
   return DrawnItem{kind, ForeColor(), x, y, width, height, PenWidth(), PenHeight(), TextSize(), QString(), 0,
-                   QRectF(), bounds};
+                   QRectF(), bounds, QImage()};
 }
 
 void DrawingListGraphics::FillRect(double x, double y, double width, double height) {
@@ -328,5 +389,6 @@ void DrawingListGraphics::DrawPicture(const QImage& picture, double x, double y,
                         picture.isNull() ? QRect() : FillBounds(x, y, width, height));
   item.picture = picture.cacheKey();
   item.source = QRectF(sourceX, sourceY, sourceWidth, sourceHeight);
+  item.image = picture;
   items_.push_back(std::move(item));
 }

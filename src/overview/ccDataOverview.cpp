@@ -99,7 +99,10 @@ QString ccDataOverview::kNoticeWeightsZeroAdjusted() {
 QString ccDataOverview::kTotal() { return TextConstant("ccDataOverview.kTotal", "total"); }
 QString ccDataOverview::kCaptionPercentAll() { return TextConstant("ccDataOverview.kCaptionPercentAll", "%"); }
 
-void ccDataOverview::resizeEvent(QResizeEvent*) { Surface->setGeometry(rect()); }
+void ccDataOverview::resizeEvent(QResizeEvent*) {
+  Drawn.reset();  // a record of another size
+  Surface->setGeometry(rect());
+}
 
 void ccDataOverview::InitSoftGUI() {
   BtnPercentMode = std::make_shared<SoftButton>();
@@ -332,10 +335,15 @@ void ccDataOverview::BtnExitClicked(const QVariant&) {
 
 // --- Drawing ------------------------------------------------------------------------
 
+// A data update has just recorded the picture it changed: a paint for part
+// of it draws that part from the record, without walking the whole picture.
 void ccDataOverview::cvMainDisplay_Paint(SoftGuiSurface& surface, Graphics& g) {
   Graphics& back = surface.PaintEvtPrepareBackBuffer(g);
-  RenderSoftGUI(back);
   const bool whole = surface.PaintEvtIsWhole();
+  if (whole || !Drawn)
+    RenderSoftGUI(back);
+  else
+    surface.PaintEvtReplay(*Drawn);
   surface.PaintEvtShowBackBuffer(g);
   // From a whole picture on, data updates repaint only what they change.
   if (whole && surface.isVisible()) Drawn = surface.RecordDrawing([this](Graphics& r) { RenderSoftGUI(r); });
