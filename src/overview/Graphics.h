@@ -124,9 +124,10 @@ class QPainterGraphics : public Graphics {
   struct LaidOutText;
   struct LaidOutTexts;
   bool HasText() const { return textSize_ > 0.0; }
+  // What a fitted size depends on besides the limit.
+  static QString FontKey(const QFont& font, int dpi);
   // The laid-out texts, font and metrics of the current font and size.
   LaidOutTexts& Texts();
-  const QFontMetricsF& Metrics();
   // The text measured and laid out once at the current font and size; the
   // most recent few hundred are kept, since values come back (noise around
   // a load shows a handful of texts).
@@ -161,7 +162,8 @@ struct DrawnItem {
   qint64 picture;  // the picture's cache key and its source rectangle
   QRectF source;
   QRect bounds;
-  QImage image;  // the picture itself, for drawing the item again
+  QRect covered;  // a fill: the points it surely paints over
+  QImage image;   // the picture itself, for drawing the item again
   bool operator==(const DrawnItem& other) const;
 };
 using DrawingList = std::vector<DrawnItem>;

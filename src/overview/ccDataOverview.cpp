@@ -147,12 +147,17 @@ void ccDataOverview::UpdateMeasuredData() {
 // running measurement light on the processor. A hidden panel records
 // nothing; it is painted whole when shown.
 void ccDataOverview::RepaintIfChanged() {
+  if (!Surface->isVisible()) {
+    Shown.reset();
+    Drawn.reset();
+    return;
+  }
   ShownState state = CurrentShownState();
   // Production data ("factory") is not part of the state: it always repaints.
   if (Shown == state && !App().HasCmdLineArg(QStringLiteral("factory"))) return;
   Shown = std::move(state);
   std::optional<DrawingList> now;
-  if (Drawn && Surface->isVisible()) now = Surface->RecordDrawing([this](Graphics& g) { RenderSoftGUI(g); });
+  if (Drawn) now = Surface->RecordDrawing([this](Graphics& g) { RenderSoftGUI(g); });
   if (!now) {
     Drawn.reset();
     Surface->update();

@@ -142,6 +142,11 @@ TEST_F(OverviewPanelTest, KeepsItsSystemAliveAndShowsPlaceholdersAfterAStop) {
   EXPECT_NE(g.FindText("0 dBm"), nullptr);
 }
 
+// The paints that shown widgets have asked for.
+void Settle() {
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+}
+
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
  public:
@@ -158,17 +163,13 @@ TEST_F(OverviewPanelTest, RepaintsOnlyWhenWhatItShowsChanges) {
   panel.SetAssocGaugeSystem(rig.System);
   PaintCounter counter;
   panel.cvMainDisplay()->installEventFilter(&counter);
-  // Lets the window system deliver what it has queued (the first expose).
-  auto settle = [&] {
-    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-  };
   auto paintsAfter = [&](auto&& step) {
     counter.paints = 0;
     step();
-    settle();
+    Settle();
     return counter.paints;
   };
-  settle();
+  Settle();  // the first expose
 
   EXPECT_EQ(paintsAfter([&] {
               for (int i = 0; i < 5; ++i) panel.UpdateMeasuredData();
@@ -205,11 +206,6 @@ class PaintRegions : public QObject {
     return false;
   }
 };
-
-// The paints that shown widgets have asked for.
-void Settle() {
-  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-}
 
 // A data update repaints only the boxes it changed, and what it leaves in the
 // back buffer is the picture a whole paint draws, point for point: at the
