@@ -49,7 +49,11 @@ void BM_OverviewRefresh(benchmark::State& state) {
 // ride height, camber and toe.
 BENCHMARK(BM_OverviewRefresh)->Arg(0xBF)->Arg(0x1E)->Arg(0x61)->Unit(benchmark::kMicrosecond);
 
-void BM_OverviewOneValueChanges(benchmark::State& state) {
+// A shown panel after its first, whole paint: each run makes a change to
+// the rig's values (untimed), then the panel's update paints the changed
+// points and shows them (timed).
+template <class Change>
+void TimeShownPanelUpdates(benchmark::State& state, Change&& change) {
   OverviewTestSystem rig;
   for (int p = 0; p < 4; ++p) {
     rig.SetWeight(p, 250.0);
@@ -59,35 +63,7 @@ void BM_OverviewOneValueChanges(benchmark::State& state) {
   ccDataOverview panel;
   BindAtReferenceSize(panel, rig, state.range(0));
   panel.show();
-  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first, whole paint
-
-  bool up = false;
-  TimeRefreshes(
-      state,
-      [&] {
-        panel.UpdateMeasuredData();
-        QCoreApplication::processEvents();  // paints the changed points and shows them
-      },
-      [&] {
-        up = !up;
-        rig.SetWeight(1, up ? 250.4 : 250.0);
-      });
-}
-BENCHMARK(BM_OverviewOneValueChanges)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
-
-// Real gauges' noise: every load and camber differs from the last tick, so
-// every value box, sum and the total are painted again.
-void BM_OverviewNoisyValues(benchmark::State& state) {
-  OverviewTestSystem rig;
-  for (int p = 0; p < 4; ++p) {
-    rig.SetStatus(p, 2500);
-    rig.SetRSSI(p, -60);
-  }
-  ccDataOverview panel;
-  BindAtReferenceSize(panel, rig, state.range(0));
-  panel.show();
-  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first, whole paint
-
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
   int tick = 0;
   TimeRefreshes(
       state,
@@ -95,13 +71,23 @@ void BM_OverviewNoisyValues(benchmark::State& state) {
         panel.UpdateMeasuredData();
         QCoreApplication::processEvents();
       },
-      [&] {
-        ++tick;
-        for (int p = 0; p < 4; ++p) {
-          rig.SetWeight(p, 250.0 + 0.1 * ((tick + p) % 7));
-          rig.SetCamber(p, -1.0 + 0.01 * ((tick + 2 * p) % 11));
-        }
-      });
+      [&] { change(rig, ++tick); });
+}
+
+void BM_OverviewOneValueChanges(benchmark::State& state) {
+  TimeShownPanelUpdates(state, [](OverviewTestSystem& rig, int tick) { rig.SetWeight(1, tick % 2 ? 250.4 : 250.0); });
+}
+BENCHMARK(BM_OverviewOneValueChanges)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
+
+// Real gauges' noise: every load and camber differs from the last tick, so
+// every value box, sum and the total are painted again.
+void BM_OverviewNoisyValues(benchmark::State& state) {
+  TimeShownPanelUpdates(state, [](OverviewTestSystem& rig, int tick) {
+    for (int p = 0; p < 4; ++p) {
+      rig.SetWeight(p, 250.0 + 0.1 * ((tick + p) % 7));
+      rig.SetCamber(p, -1.0 + 0.01 * ((tick + 2 * p) % 11));
+    }
+  });
 }
 BENCHMARK(BM_OverviewNoisyValues)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
 
