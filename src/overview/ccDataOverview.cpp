@@ -163,8 +163,11 @@ void ccDataOverview::RepaintIfChanged() {
     Surface->update();
     return;
   }
-  Surface->update(ChangedRegion(*Drawn, *now, Surface->rect()));
+  // Painted at once: a paint left for later costs the event loop one more
+  // turn on every tick.
+  const QRegion changed = ChangedRegion(*Drawn, *now, Surface->rect());
   Drawn = std::move(now);
+  Surface->repaint(changed);
 }
 
 void ccDataOverview::Refresh() {
