@@ -1,8 +1,9 @@
 // The cost of one refresh of an overview panel at the reference size of 835
 // by 500, as a share of the 50 ms display period: its update from the gauge
 // system and the repaint of the whole picture into its back buffer; and, on
-// a shown panel, an update where one wheel's load changes, with the paint of
-// what that changed and its way to the screen.
+// a shown panel, an update where values change, with the paint of what
+// changed and its way to the screen: one wheel's load, or every load and
+// camber at once as under real gauges' noise.
 #include "overview/Graphics.h"
 #include "overview/SoftGuiSurface.h"
 #include "overview/ccDataOverview.h"
@@ -48,7 +49,11 @@ void BM_OverviewRefresh(benchmark::State& state) {
 // ride height, camber and toe.
 BENCHMARK(BM_OverviewRefresh)->Arg(0xBF)->Arg(0x1E)->Arg(0x61)->Unit(benchmark::kMicrosecond);
 
-void BM_OverviewOneValueChanges(benchmark::State& state) {
+// A shown panel after its first, whole paint: each run makes a change to
+// the rig's values (untimed), then the panel's update paints the changed
+// points and shows them (timed).
+template <class Change>
+void TimeShownPanelUpdates(benchmark::State& state, Change&& change) {
   OverviewTestSystem rig;
   for (int p = 0; p < 4; ++p) {
     rig.SetWeight(p, 250.0);
@@ -58,21 +63,33 @@ void BM_OverviewOneValueChanges(benchmark::State& state) {
   ccDataOverview panel;
   BindAtReferenceSize(panel, rig, state.range(0));
   panel.show();
-  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();  // the first, whole paint
-
-  bool up = false;
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+  int tick = 0;
   TimeRefreshes(
       state,
       [&] {
         panel.UpdateMeasuredData();
-        QCoreApplication::processEvents();  // paints the changed points and shows them
+        QCoreApplication::processEvents();
       },
-      [&] {
-        up = !up;
-        rig.SetWeight(1, up ? 250.4 : 250.0);
-      });
+      [&] { change(rig, ++tick); });
+}
+
+void BM_OverviewOneValueChanges(benchmark::State& state) {
+  TimeShownPanelUpdates(state, [](OverviewTestSystem& rig, int tick) { rig.SetWeight(1, tick % 2 ? 250.4 : 250.0); });
 }
 BENCHMARK(BM_OverviewOneValueChanges)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
+
+// Real gauges' noise: every load and camber differs from the last tick, so
+// every value box, sum and the total are painted again.
+void BM_OverviewNoisyValues(benchmark::State& state) {
+  TimeShownPanelUpdates(state, [](OverviewTestSystem& rig, int tick) {
+    for (int p = 0; p < 4; ++p) {
+      rig.SetWeight(p, 250.0 + 0.1 * ((tick + p) % 7));
+      rig.SetCamber(p, -1.0 + 0.01 * ((tick + 2 * p) % 11));
+    }
+  });
+}
+BENCHMARK(BM_OverviewNoisyValues)->Arg(0xBF)->Unit(benchmark::kMicrosecond);
 
 // What fitting the box text size by stepping costs when it is not remembered.
 void BM_TextSizeStepping(benchmark::State& state) {

@@ -83,8 +83,21 @@ QPainterGraphics::QPainterGraphics(QPainter& painter, int width, int height, con
       font_(painter.font()) {
   textSize_ = font_.pointSizeF() > 0 ? font_.pointSizeF() : 0.0;
   const QPaintDevice* device = painter.device();
-  fontKey_ = font_.family() + QLatin1Char('/') + QString::number(font_.weight()) + QLatin1Char('/') +
-             QString::number(font_.italic()) + QLatin1Char('/') + QString::number(device ? device->logicalDpiY() : 0);
+  fontKey_ = FontKey(font_, device ? device->logicalDpiY() : 0);
+}
+
+// Every paint makes graphics of the same font: the key is built once for it.
+QString QPainterGraphics::FontKey(const QFont& font, int dpi) {
+  static QFont lastFont;
+  static int lastDpi = -1;
+  static QString lastKey;
+  if (dpi != lastDpi || font != lastFont) {
+    lastKey = font.family() + QLatin1Char('/') + QString::number(font.weight()) + QLatin1Char('/') +
+              QString::number(font.italic()) + QLatin1Char('/') + QString::number(dpi);
+    lastFont = font;
+    lastDpi = dpi;
+  }
+  return lastKey;
 }
 
 void QPainterGraphics::SetTextSize(double size) {
@@ -103,6 +116,10 @@ struct QPainterGraphics::LaidOutText {
 struct QPainterGraphics::LaidOutTexts {
   QFont font;  // at the size: its engine is looked up once, not at each size change
   std::optional<QFontMetricsF> metrics;
+  // Asked for by every text and box: each question to the metrics looks the
+  // font's engine up again.
+  double ascent = 0.0;
+  double height = 0.0;
   QHash<QString, LaidOutText> texts;
 };
 
@@ -131,6 +148,8 @@ QPainterGraphics::LaidOutTexts& QPainterGraphics::Texts() {
     if (!texts.metrics) {
       texts.font = font_;
       texts.metrics.emplace(font_, painter_.device());
+      texts.ascent = texts.metrics->ascent();
+      texts.height = texts.metrics->height();
     }
     laidOut_ = &texts;
     laidOutGeneration_ = store.generation;
@@ -138,7 +157,6 @@ QPainterGraphics::LaidOutTexts& QPainterGraphics::Texts() {
   return *laidOut_;
 }
 
-const QFontMetricsF& QPainterGraphics::Metrics() { return *Texts().metrics; }
 
 const QPainterGraphics::LaidOutText& QPainterGraphics::Layout(const QString& text) {
   LaidOutTexts& all = Texts();
@@ -160,6 +178,59 @@ void QPainterGraphics::SetClip(const QRegion& region) {
   painter_.setClipRegion(region);
 }
 
+void QPainterGraphics::SetClipRect(const QRect& rect) {
+  clip_ = QRegion(rect);
+  painter_.setClipRect(rect);
+}
+
+// One rectangle of the region at a time: there the last fill that covers it
+// hides everything listed before it, and a clip of one rectangle keeps the
+// painter on its fast paths.
+void QPainterGraphics::Replay(const DrawingList& items, const QRegion& region) {
+  for (const QRect& r : region) {
+    std::size_t first = 0;
+    for (std::size_t i = items.size(); i-- > 0;) {
+      if (items[i].covered.contains(r)) {
+        first = i;
+        break;
+      }
+    }
+    SetClipRect(r);
+    for (std::size_t i = first; i < items.size(); ++i)
+      if (items[i].bounds.intersects(r)) Draw(items[i]);
+  }
+}
+
+void QPainterGraphics::Draw(const DrawnItem& item) {
+  SetForeColor(item.color);
+  SetPenWidth(item.penWidth);
+  SetPenHeight(item.penHeight);
+  SetTextSize(item.textSize);
+  switch (item.kind) {
+    case DrawnItem::Kind::Fill: FillRect(item.x, item.y, item.width, item.height); break;
+    case DrawnItem::Kind::Frame: DrawRect(item.x, item.y, item.width, item.height); break;
+    case DrawnItem::Kind::Line: DrawLine(item.x, item.y, item.width, item.height); break;
+    case DrawnItem::Kind::Text: DrawString(item.text, item.x, item.y); break;
+    case DrawnItem::Kind::Picture:
+      DrawPicture(item.image, item.x, item.y, item.width, item.height, item.source.x(), item.source.y(),
+                  item.source.width(), item.source.height());
+      break;
+  }
+}
+
+// Under a clip of many rectangles the painter blends a large draw line by
+// line and hands the lines to worker threads, waking them on every paint;
+// clipped to one rectangle at a time it copies the same points as an
+// unclipped draw, on this thread.
+void QPainterGraphics::DrawInClipRects(const QRect& bounds, const std::function<void()>& draw) {
+  for (const QRect& r : *clip_) {
+    if (!r.intersects(bounds)) continue;
+    painter_.setClipRect(r);
+    draw();
+  }
+  painter_.setClipRegion(*clip_);
+}
+
 QRect QPainterGraphics::FillBounds(double x, double y, double width, double height) const {
   if (!(width > 0 && height > 0)) return {};
   return Aligned(QRectF(x, y, width, height));
@@ -176,7 +247,7 @@ QRect QPainterGraphics::LineBounds(double x1, double y1, double x2, double y2) c
 QRect QPainterGraphics::StringBounds(const QString& text, double x, double baseline) {
   if (!HasText() || text.isEmpty()) return {};
   const LaidOutText& laidOut = Layout(text);
-  const QRectF line(x, baseline - Metrics().ascent(), laidOut.advance, Metrics().height());
+  const QRectF line(x, baseline - Texts().ascent, laidOut.advance, Texts().height);
   const QRectF ink = laidOut.ink.translated(x, baseline);
   return Aligned(line.united(ink).adjusted(-kEdge, -kEdge, kEdge, kEdge));
 }
@@ -226,14 +297,14 @@ void QPainterGraphics::DrawString(const QString& text, double x, double baseline
   if (Skipped(StringBounds(text, x, baseline))) return;
   painter_.setFont(Texts().font);
   painter_.setPen(ToQColor(foreColor_));
-  painter_.drawStaticText(QPointF(x, baseline - Metrics().ascent()), Layout(text).text);
+  painter_.drawStaticText(QPointF(x, baseline - Texts().ascent), Layout(text).text);
 }
 
 double QPainterGraphics::StringWidth(const QString& text) { return HasText() ? Layout(text).advance : 0.0; }
 
-double QPainterGraphics::TextHeight() { return HasText() ? Metrics().height() : 0.0; }
+double QPainterGraphics::TextHeight() { return HasText() ? Texts().height : 0.0; }
 
-double QPainterGraphics::TextAscent() { return HasText() ? Metrics().ascent() : 0.0; }
+double QPainterGraphics::TextAscent() { return HasText() ? Texts().ascent : 0.0; }
 
 void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, double width, double height,
                                    double sourceX, double sourceY, double sourceWidth, double sourceHeight) {
@@ -246,16 +317,11 @@ void QPainterGraphics::DrawPicture(const QImage& picture, double x, double y, do
   if (whole && scaled && width == std::trunc(width) && height == std::trunc(height) && width <= QWIDGETSIZE_MAX &&
       height <= QWIDGETSIZE_MAX) {
     const QImage& scaled = ScaledPicture(picture, static_cast<int>(width), static_cast<int>(height));
-    if (!clip_ || x != std::trunc(x) || y != std::trunc(y)) {
+    if (!clip_) {
       painter_.drawImage(QPointF(x, y), scaled);
       return;
     }
-    // At a whole point each piece of the clip is a plain copy of its part.
-    const QRect at(static_cast<int>(x), static_cast<int>(y), scaled.width(), scaled.height());
-    for (const QRect& r : *clip_) {
-      const QRect piece = at.intersected(r);
-      if (!piece.isEmpty()) painter_.drawImage(piece.topLeft(), scaled, piece.translated(-at.topLeft()));
-    }
+    DrawInClipRects(Aligned(QRectF(x, y, width, height)), [&] { painter_.drawImage(QPointF(x, y), scaled); });
     return;
   }
   painter_.drawImage(QRectF(x, y, width, height), picture, source);
@@ -300,11 +366,18 @@ QRegion ChangedRegion(const DrawingList& before, const DrawingList& after, const
 DrawnItem DrawingListGraphics::Item(DrawnItem::Kind kind, double x, double y, double width, double height,
                                     QRect bounds) const {
   return DrawnItem{kind, ForeColor(), x, y, width, height, PenWidth(), PenHeight(), TextSize(), QString(), 0,
-                   QRectF(), bounds};
+                   QRectF(), bounds, QRect(), QImage()};
 }
 
+// The points a fill paints over for certain (all fills are opaque): a
+// fractional edge may or may not take the point it cuts, so one point at each
+// side is left out.
 void DrawingListGraphics::FillRect(double x, double y, double width, double height) {
-  items_.push_back(Item(DrawnItem::Kind::Fill, x, y, width, height, FillBounds(x, y, width, height)));
+  DrawnItem item = Item(DrawnItem::Kind::Fill, x, y, width, height, FillBounds(x, y, width, height));
+  const QPointF from(std::ceil(x) + 1, std::ceil(y) + 1);
+  const QPointF to(std::floor(x + width) - 1, std::floor(y + height) - 1);
+  if (to.x() > from.x() && to.y() > from.y()) item.covered = Aligned(QRectF(from, to));
+  items_.push_back(std::move(item));
 }
 
 void DrawingListGraphics::DrawRect(double x, double y, double width, double height) {
@@ -328,5 +401,6 @@ void DrawingListGraphics::DrawPicture(const QImage& picture, double x, double y,
                         picture.isNull() ? QRect() : FillBounds(x, y, width, height));
   item.picture = picture.cacheKey();
   item.source = QRectF(sourceX, sourceY, sourceWidth, sourceHeight);
+  item.image = picture;
   items_.push_back(std::move(item));
 }

@@ -2,15 +2,16 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 // A colour as the panels hold it: red in bits 16 to 23, green in 8 to 15,
@@ -63,6 +64,8 @@ class Graphics {
   virtual void FitTextSize(double limit);
 };
 
+struct DrawnItem;
+
 // Graphics on a QPainter: the widget's paint event or a picture. The painter's
 // font gives the face; this object sets only its size.
 class QPainterGraphics : public Graphics {
@@ -100,6 +103,9 @@ class QPainterGraphics : public Graphics {
   // lies wholly outside it: a panel that repaints a few boxes walks its whole
   // picture, but pays only for what touches them.
   void SetClip(const QRegion& region);
+  // Draws the listed picture again inside the region only, as the drawing
+  // that made the list would draw it there.
+  void Replay(const std::vector<DrawnItem>& items, const QRegion& region);
 
  protected:
   // The points each primitive may touch, antialiased edges included; a draw
@@ -108,14 +114,20 @@ class QPainterGraphics : public Graphics {
   QRect LineBounds(double x1, double y1, double x2, double y2) const;
   QRect StringBounds(const QString& text, double x, double baseline);
   bool Skipped(const QRect& bounds) const { return bounds.isEmpty() || (clip_ && !clip_->intersects(bounds)); }
+  // Runs the draw once for each rectangle of the clip that meets the bounds,
+  // clipped to that rectangle alone.
+  void DrawInClipRects(const QRect& bounds, const std::function<void()>& draw);
+  void SetClipRect(const QRect& rect);
+  void Draw(const DrawnItem& item);
 
  private:
   struct LaidOutText;
   struct LaidOutTexts;
   bool HasText() const { return textSize_ > 0.0; }
+  // What a fitted size depends on besides the limit.
+  static QString FontKey(const QFont& font, int dpi);
   // The laid-out texts, font and metrics of the current font and size.
   LaidOutTexts& Texts();
-  const QFontMetricsF& Metrics();
   // The text measured and laid out once at the current font and size; the
   // most recent few hundred are kept, since values come back (noise around
   // a load shows a handful of texts).
@@ -150,6 +162,8 @@ struct DrawnItem {
   qint64 picture;  // the picture's cache key and its source rectangle
   QRectF source;
   QRect bounds;
+  QRect covered;  // a fill: the points it surely paints over
+  QImage image;   // the picture itself, for drawing the item again
   bool operator==(const DrawnItem& other) const;
 };
 using DrawingList = std::vector<DrawnItem>;

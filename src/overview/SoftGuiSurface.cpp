@@ -133,13 +133,20 @@ Graphics& SoftGuiSurface::PaintEvtPrepareBackBuffer(Graphics& g) {
     // buffer larger than the surface is drawn whole when the surface is.
     PaintWhole = QRegion(rect()).subtracted(*PaintRegion).isEmpty();
   }
-  for (const auto& control : SoftControls) control->Shown = false;
+  ShownBeforePaint = ControlsShown();
+  SetControlsShown(std::vector<bool>(SoftControls.size(), false));
   BackPainter = std::make_unique<QPainter>(&*BackBuffer);
   BackPainter->setFont(font());
   BackGraphics = std::make_unique<QPainterGraphics>(*BackPainter, BackBuffer->width(), BackBuffer->height(),
                                                     &*BackBuffer, BackColor);
   if (!PaintWhole) BackGraphics->SetClip(*PaintRegion);
   return *BackGraphics;
+}
+
+void SoftGuiSurface::PaintEvtReplay(const DrawingList& drawn) {
+  if (!BackGraphics || PaintWhole || !PaintRegion) return;
+  SetControlsShown(ShownBeforePaint);
+  BackGraphics->Replay(drawn, *PaintRegion);
 }
 
 void SoftGuiSurface::PaintEvtShowBackBuffer(Graphics& g) {
@@ -161,21 +168,34 @@ void SoftGuiSurface::PaintEvtShowBackBuffer(Graphics& g) {
 
 std::optional<DrawingList> SoftGuiSurface::RecordDrawing(const std::function<void(Graphics& g)>& render) {
   if (!BackBuffer || BackBuffer->width() < width() || BackBuffer->height() < height()) return std::nullopt;
-  // A point of the back buffer's kind, so that text measures as it does there.
-  QImage probe(1, 1, BackBuffer->format());
-  probe.setDotsPerMeterX(BackBuffer->dotsPerMeterX());
-  probe.setDotsPerMeterY(BackBuffer->dotsPerMeterY());
-  QPainter painter(&probe);
-  painter.setFont(font());
-  DrawingListGraphics g(painter, BackBuffer->width(), BackBuffer->height(), nullptr, BackColor);
+  if (!Probe || Probe->format() != BackBuffer->format() ||
+      Probe->dotsPerMeterX() != BackBuffer->dotsPerMeterX() ||
+      Probe->dotsPerMeterY() != BackBuffer->dotsPerMeterY()) {
+    ProbePainter.reset();
+    Probe.emplace(1, 1, BackBuffer->format());
+    Probe->setDotsPerMeterX(BackBuffer->dotsPerMeterX());
+    Probe->setDotsPerMeterY(BackBuffer->dotsPerMeterY());
+    ProbePainter = std::make_unique<QPainter>(&*Probe);
+  }
+  ProbePainter->setFont(font());
+  DrawingListGraphics g(*ProbePainter, BackBuffer->width(), BackBuffer->height(), nullptr, BackColor);
   // The soft controls are placed by drawing them; recording must not make
   // a control that the last paint left out react.
+  const std::vector<bool> shown = ControlsShown();
+  render(g);
+  SetControlsShown(shown);
+  return g.Take();
+}
+
+std::vector<bool> SoftGuiSurface::ControlsShown() const {
   std::vector<bool> shown;
   shown.reserve(SoftControls.size());
   for (const auto& control : SoftControls) shown.push_back(control->Shown);
-  render(g);
-  for (std::size_t i = 0; i < SoftControls.size(); ++i) SoftControls[i]->Shown = shown[i];
-  return g.Take();
+  return shown;
+}
+
+void SoftGuiSurface::SetControlsShown(const std::vector<bool>& shown) {
+  for (std::size_t i = 0; i < SoftControls.size() && i < shown.size(); ++i) SoftControls[i]->Shown = shown[i];
 }
 
 void SoftGuiSurface::EndBackBufferPaint() {

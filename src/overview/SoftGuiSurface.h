@@ -69,6 +69,11 @@ class SoftGuiSurface : public QWidget {
   // Inside a paint event for part of a kept back buffer, the graphics draw
   // only into that part, and only that part is shown.
   Graphics& PaintEvtPrepareBackBuffer(Graphics& g);
+  // Inside a paint for part of a kept back buffer, in place of the owner's
+  // drawing: draws that part again from the list of what the back buffer
+  // holds (RecordDrawing of the picture as it stands). The soft controls stay
+  // where the list has them.
+  void PaintEvtReplay(const DrawingList& drawn);
   void PaintEvtShowBackBuffer(Graphics& g);
   // True inside a paint that draws the whole back buffer: outside a paint
   // event, for a new or replaced back buffer, or for a region that covers it.
@@ -100,6 +105,8 @@ class SoftGuiSurface : public QWidget {
  private:
   void ReleaseActiveItem();
   void EndBackBufferPaint();
+  std::vector<bool> ControlsShown() const;
+  void SetControlsShown(const std::vector<bool>& shown);
 
   PaintHandler Paint;
   std::optional<QRegion> PaintRegion;  // inside a paint event: what it repaints
@@ -107,6 +114,11 @@ class SoftGuiSurface : public QWidget {
   std::optional<QImage> BackBuffer;
   std::unique_ptr<QPainter> BackPainter;
   std::unique_ptr<QPainterGraphics> BackGraphics;
+  std::vector<bool> ShownBeforePaint;
+  // A point of the back buffer's kind with a painter on it, kept for
+  // recording, so that text measures as it does in the back buffer.
+  std::optional<QImage> Probe;
+  std::unique_ptr<QPainter> ProbePainter;
   std::vector<std::shared_ptr<SoftControl>> SoftControls;
   std::shared_ptr<SoftControl> ActiveItem;
 };

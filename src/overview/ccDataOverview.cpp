@@ -99,7 +99,10 @@ QString ccDataOverview::kNoticeWeightsZeroAdjusted() {
 QString ccDataOverview::kTotal() { return TextConstant("ccDataOverview.kTotal", "total"); }
 QString ccDataOverview::kCaptionPercentAll() { return TextConstant("ccDataOverview.kCaptionPercentAll", "%"); }
 
-void ccDataOverview::resizeEvent(QResizeEvent*) { Surface->setGeometry(rect()); }
+void ccDataOverview::resizeEvent(QResizeEvent*) {
+  Drawn.reset();  // a record of another size
+  Surface->setGeometry(rect());
+}
 
 void ccDataOverview::InitSoftGUI() {
   BtnPercentMode = std::make_shared<SoftButton>();
@@ -144,19 +147,27 @@ void ccDataOverview::UpdateMeasuredData() {
 // running measurement light on the processor. A hidden panel records
 // nothing; it is painted whole when shown.
 void ccDataOverview::RepaintIfChanged() {
+  if (!Surface->isVisible()) {
+    Shown.reset();
+    Drawn.reset();
+    return;
+  }
   ShownState state = CurrentShownState();
   // Production data ("factory") is not part of the state: it always repaints.
   if (Shown == state && !App().HasCmdLineArg(QStringLiteral("factory"))) return;
   Shown = std::move(state);
   std::optional<DrawingList> now;
-  if (Drawn && Surface->isVisible()) now = Surface->RecordDrawing([this](Graphics& g) { RenderSoftGUI(g); });
+  if (Drawn) now = Surface->RecordDrawing([this](Graphics& g) { RenderSoftGUI(g); });
   if (!now) {
     Drawn.reset();
     Surface->update();
     return;
   }
-  Surface->update(ChangedRegion(*Drawn, *now, Surface->rect()));
+  // Painted at once: a paint left for later costs the event loop one more
+  // turn on every tick.
+  const QRegion changed = ChangedRegion(*Drawn, *now, Surface->rect());
   Drawn = std::move(now);
+  Surface->repaint(changed);
 }
 
 void ccDataOverview::Refresh() {
@@ -332,10 +343,15 @@ void ccDataOverview::BtnExitClicked(const QVariant&) {
 
 // --- Drawing ------------------------------------------------------------------------
 
+// A data update has just recorded the picture it changed: a paint for part
+// of it draws that part from the record, without walking the whole picture.
 void ccDataOverview::cvMainDisplay_Paint(SoftGuiSurface& surface, Graphics& g) {
   Graphics& back = surface.PaintEvtPrepareBackBuffer(g);
-  RenderSoftGUI(back);
   const bool whole = surface.PaintEvtIsWhole();
+  if (whole || !Drawn)
+    RenderSoftGUI(back);
+  else
+    surface.PaintEvtReplay(*Drawn);
   surface.PaintEvtShowBackBuffer(g);
   // From a whole picture on, data updates repaint only what they change.
   if (whole && surface.isVisible()) Drawn = surface.RecordDrawing([this](Graphics& r) { RenderSoftGUI(r); });

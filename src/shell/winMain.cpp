@@ -330,15 +330,25 @@ void winMain::UpdateGUIEnableState() {
   const std::shared_ptr<GaugeSystemClass> selected = SelectedSystem();
   const bool idle = !ActiveGaugeSystem;
   const bool ready = idle && pmSystems_->count() > 0 && pmVehicles_->count() > 0;
-  pmSystems_->setEnabled(idle && pmSystems_->count() > 0);
-  pmVehicles_->setEnabled(idle && pmVehicles_->count() > 0);
-  pbStartSystemBT_->setEnabled(ready && selected && selected->IsBTReady());
-  pbStartSystemCAN_->setEnabled(ready && selected && selected->IsCANReady());
-  for (QWidget* control : {static_cast<QWidget*>(pbStopSystem_), static_cast<QWidget*>(pbSaveSetup_),
-                           static_cast<QWidget*>(gpTara_), static_cast<QWidget*>(gpLaser_),
-                           static_cast<QWidget*>(gpLaserTri_), static_cast<QWidget*>(pbFullscreen_)}) {
-    control->setEnabled(!idle);
-  }
+  const std::pair<QWidget*, bool> states[] = {
+      {pmSystems_, idle && pmSystems_->count() > 0},
+      {pmVehicles_, idle && pmVehicles_->count() > 0},
+      {pbStartSystemBT_, ready && selected && selected->IsBTReady()},
+      {pbStartSystemCAN_, ready && selected && selected->IsCANReady()},
+      {pbStopSystem_, !idle},
+      {pbSaveSetup_, !idle},
+      {gpTara_, !idle},
+      {gpLaser_, !idle},
+      {gpLaserTri_, !idle},
+      {pbFullscreen_, !idle},
+  };
+  // What comes into use first: a focused control that goes out of use hands
+  // the focus on to the next one in use (the pressed start button to the stop
+  // button), not past it to the comment field.
+  for (const auto& [control, enabled] : states)
+    if (enabled) control->setEnabled(true);
+  for (const auto& [control, enabled] : states)
+    if (!enabled) control->setEnabled(false);
 }
 
 // Any gauge of the running system counts; none runs, none counts.

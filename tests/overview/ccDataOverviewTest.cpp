@@ -142,6 +142,11 @@ TEST_F(OverviewPanelTest, KeepsItsSystemAliveAndShowsPlaceholdersAfterAStop) {
   EXPECT_NE(g.FindText("0 dBm"), nullptr);
 }
 
+// The paints that shown widgets have asked for.
+void Settle() {
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+}
+
 // Counts the paints a widget receives.
 class PaintCounter : public QObject {
  public:
@@ -158,17 +163,13 @@ TEST_F(OverviewPanelTest, RepaintsOnlyWhenWhatItShowsChanges) {
   panel.SetAssocGaugeSystem(rig.System);
   PaintCounter counter;
   panel.cvMainDisplay()->installEventFilter(&counter);
-  // Lets the window system deliver what it has queued (the first expose).
-  auto settle = [&] {
-    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-  };
   auto paintsAfter = [&](auto&& step) {
     counter.paints = 0;
     step();
-    settle();
+    Settle();
     return counter.paints;
   };
-  settle();
+  Settle();  // the first expose
 
   EXPECT_EQ(paintsAfter([&] {
               for (int i = 0; i < 5; ++i) panel.UpdateMeasuredData();
@@ -236,17 +237,14 @@ TEST_F(OverviewPanelTest, RepaintsOnlyChangedBoxesAndGetsThePixelsOfAWholePaint)
     FeedAllSensors();
     shown.SetAssocGaugeSystem(rig.System);
     shown.show();
-    auto settle = [&] {
-      for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-    };
-    settle();
+    Settle();
     SoftGuiSurface& surface = *shown.cvMainDisplay();
     for (const Step& step : steps) {
       PaintRegions paints;
       surface.installEventFilter(&paints);
       step.change(offset);
       shown.UpdateMeasuredData();
-      settle();
+      Settle();
       surface.removeEventFilter(&paints);
       ASSERT_EQ(paints.regions.size(), 1u) << step.what;
       const QRegion& region = paints.regions[0];
@@ -263,6 +261,30 @@ TEST_F(OverviewPanelTest, RepaintsOnlyChangedBoxesAndGetsThePixelsOfAWholePaint)
     }
     offset += 0.2;
   }
+}
+
+// A paint of the changed boxes alone draws them from the record of the
+// picture, not through the panel's drawing: the percent button, which it
+// does not draw again, stays where it is and still reacts.
+TEST_F(OverviewPanelTest, PercentButtonReactsAfterAPaintOfChangedBoxesOnly) {
+  ccDataOverview shown;
+  shown.resize(835, 500);
+  FeedAllSensors();
+  shown.SetAssocGaugeSystem(rig.System);
+  shown.show();
+  Settle();
+  SoftGuiSurface& surface = *shown.cvMainDisplay();
+  PaintRegions paints;
+  surface.installEventFilter(&paints);
+  rig.SetWeight(1, 251.3);
+  shown.UpdateMeasuredData();
+  Settle();
+  surface.removeEventFilter(&paints);
+  ASSERT_EQ(paints.regions.size(), 1u);
+  ASSERT_FALSE(QRegion(surface.rect()).subtracted(paints.regions[0]).isEmpty());
+  surface.MouseDown(417, 470);
+  surface.MouseUp(417, 470);
+  EXPECT_EQ(shown.GetDisp().PercentMode, Model::ePercentMode::Percent);
 }
 
 // A clock that runs as the system's does (not a test's) and counts the

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -170,6 +171,21 @@ TEST_F(CanMeasurement, StartPreparesTheWindowForTheMeasurement) {
   EXPECT_FALSE(Window().GetActiveGaugeSystem());
   for (ccDataOverview* panel : panels) EXPECT_EQ(panel->GetAssocGaugeSystem(), running);
   EXPECT_TRUE(Window().pmSystems()->isEnabled());
+}
+
+// The start button that was pressed goes out of use: the focus passes to
+// the stop button, which comes into use with it, not on to the comment
+// field, whose cursor would blink (and repaint) through the measurement.
+TEST_F(CanMeasurement, TheFocusPassesFromTheStartButtonToTheStopButton) {
+  Open();
+  Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  Window().pmSystems()->setCurrentIndex(Window().pmSystems()->findText(QStringLiteral("Sim")));
+  Window().pbStartSystemCAN()->setFocus();
+  ASSERT_TRUE(Window().pbStartSystemCAN()->hasFocus());
+  Start();
+  EXPECT_TRUE(Window().pbStopSystem()->hasFocus());
+  EXPECT_FALSE(Window().tfComment()->hasFocus());
 }
 
 TEST_F(CanMeasurement, ARefusedStartShowsItsOneReasonAndChangesNothing) {

@@ -2,6 +2,7 @@
 // pseudo-terminal, so that the program can be tried without gauges. The
 // gauges stream while the program sends its heartbeat and answer its
 // requests; the run ends with Ctrl+C.
+#include "NoisyStream.h"
 #include "SimCanAdapter.h"
 #include "StoreSystem.h"
 
@@ -11,13 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <random>
 #include <sys/socket.h>
@@ -56,31 +55,6 @@ std::optional<std::array<double, 4>> PerWheel(const QString& text) {
   return values;
 }
 
-// Real gauges never read the same twice: each round, the loads wander up to
-// kWeightNoise around the set value and both inclinations up to kAngleNoise.
-// The values change at twice the round rate, so every round carries new ones.
-constexpr double kWeightNoise = 0.3;   // kg
-constexpr double kAngleNoise = 0.05;   // degrees
-
-void AddNoise(SimCanAdapter& adapter, int roundMs, QObject* owner) {
-  std::array<SimGaugeValues, 4> steady;
-  for (int pos = 0; pos < 4; ++pos) steady[pos] = adapter.Gauge(pos).Values();
-  auto* timer = new QTimer(owner);
-  auto random = std::make_shared<std::mt19937>(std::random_device{}());
-  QObject::connect(timer, &QTimer::timeout, owner, [&adapter, steady, random] {
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    for (int pos = 0; pos < 4; ++pos) {
-      SimGaugeValues& v = adapter.Gauge(pos).Values();
-      const SimGaugeValues& s = steady[pos];
-      v.Weight = s.Weight + kWeightNoise * unit(*random);
-      v.WeightRaw = s.WeightRaw + (v.Weight - s.Weight);
-      v.InclX = s.InclX + kAngleNoise * unit(*random);
-      v.InclY = s.InclY + kAngleNoise * unit(*random);
-    }
-  });
-  timer->start(std::max(1, roundMs / 2));
-}
-
 void Fail(const QString& message) {
   std::fprintf(stderr, "gauge-sim: %s\n", qPrintable(message));
   std::exit(2);
@@ -102,7 +76,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption toe({"t", "toe"}, "Stream toe displacements in mm.", "mm[,mm,mm,mm]");
   const QCommandLineOption height({"H", "ride-height"}, "Stream ride heights in mm.", "mm[,mm,mm,mm]");
   const QCommandLineOption link({"l", "link"}, "Also reach the port by this path (a symbolic link).", "path");
-  const QCommandLineOption noise({"n", "noise"}, "Let loads (0.3 kg) and angles (0.05 deg) wander at every round.");
+  const QCommandLineOption noise({"n", "noise"},
+                                 "Stream as real gauges do: of every 10 rounds, 8 with a load and an inclination, each "
+                                 "with new noise (0.3 kg, 0.05 deg), one with the status and one with the temperature.");
   const QCommandLineOption firmware({"f", "firmware"},
                                     "The version every gauge reports for its firmware and its controller.", "a.b.c");
   const QCommandLineOption store({"s", "store-system"},
@@ -162,7 +138,7 @@ int main(int argc, char** argv) {
     if (!QFile::link(adapter.PortName(), port)) Fail("cannot make the link " + port);
   }
   const int roundMs = static_cast<int>(1000.0 / hz);
-  if (parser.isSet(noise)) AddNoise(adapter, roundMs, &app);
+  if (parser.isSet(noise)) AddNoise(adapter, std::random_device{}());
   adapter.StreamWhileHostAlive(roundMs);
 
   std::printf("gauge-sim: a CAN adapter with four gauges, CAN identifier %d, on %s\n", systemId,

@@ -76,15 +76,21 @@ void SimGauge::StreamRound() {
     for (const ByteBuffer& m : GarbageMessages()) Send(m);
     return;
   }
-  for (std::uint8_t id : {0x10, 0x00, 0x30, 0x20, 0x74}) Send(Message(id));
+  for (const ByteBuffer& m : round_ ? round_(*this) : DefaultRound()) Send(m);
+}
+
+std::vector<ByteBuffer> SimGauge::DefaultRound() const {
+  std::vector<ByteBuffer> round;
+  for (std::uint8_t id : {0x10, 0x00, 0x30, 0x20, 0x74}) round.push_back(Message(id));
   if (streamToe_) {
-    Send(Message(0x09));
-    Send(Message(0x08));
+    round.push_back(Message(0x09));
+    round.push_back(Message(0x08));
   }
   if (streamRideHeight_) {
-    Send(Message(0x19));
-    Send(Message(0x18));
+    round.push_back(Message(0x19));
+    round.push_back(Message(0x18));
   }
+  return round;
 }
 
 void SimGauge::OnCommand(const ByteBuffer& command) {

@@ -28,8 +28,9 @@ class SimBootLoader;
 //    host that asks from inside its own receive path is not re-entered.
 //  - Streaming: each round emits 0x10 weight, 0x00 inclinometer, 0x30 status,
 //    0x20 temperature, 0x74 internal voltage and, when switched on, 0x09 + 0x08
-//    toe and 0x19 + 0x18 ride height, in that order. StartStreaming runs
-//    rounds on a timer; StreamRound emits one at once (for tests that step).
+//    toe and 0x19 + 0x18 ride height, in that order, unless SetRound gives
+//    another round. StartStreaming runs rounds on a timer; StreamRound emits
+//    one at once (for tests that step).
 //  - Failure modes: Silent (nothing leaves, commands are still recorded),
 //    Garbage (every round and every answer is replaced by GarbageMessages());
 //    SetMode(Mode::Normal) brings the gauge back.
@@ -84,6 +85,8 @@ class SimGauge : public QObject {
   enum class Mode { Normal, Silent, Garbage };
 
   using Sender = std::function<void(const ByteBuffer& message)>;
+  // The messages of the next streamed round.
+  using Round = std::function<std::vector<ByteBuffer>(SimGauge& gauge)>;
 
   explicit SimGauge(QObject* parent = nullptr);
 
@@ -98,6 +101,10 @@ class SimGauge : public QObject {
   Mode GetMode() const { return mode_; }
   void SetStreamToe(bool on) { streamToe_ = on; }
   void SetStreamRideHeight(bool on) { streamRideHeight_ = on; }
+  bool StreamsToe() const { return streamToe_; }
+  bool StreamsRideHeight() const { return streamRideHeight_; }
+  // Replaces the round above; an empty one brings it back.
+  void SetRound(Round round) { round_ = std::move(round); }
 
   // One command from the host. Empty messages are recorded and ignored.
   void OnCommand(const ByteBuffer& command);
@@ -124,12 +131,14 @@ class SimGauge : public QObject {
   void Send(const ByteBuffer& message);
   void Answer(const ByteBuffer& message);
   void Store(const ByteBuffer& command);
+  std::vector<ByteBuffer> DefaultRound() const;
 
   SimGaugeValues values_;
   Mode mode_ = Mode::Normal;
   bool streamToe_ = false;
   bool streamRideHeight_ = false;
   Sender sender_;
+  Round round_;
   SimBootLoader* bootLoader_ = nullptr;
   QTimer timer_;
   std::vector<ByteBuffer> commands_;
