@@ -3,11 +3,9 @@
 #include "systems/CSVLogWriter.h"
 #include "systems/VehicleClass.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -138,35 +136,17 @@ QString WithExtension(const QString& path, const QString& extension) {
   return path + QLatin1Char('.') + extension;
 }
 
-namespace {
-
-// The rows as the writer lays them out, in memory.
-std::optional<QByteArray> TableBytes(const std::vector<QStringList>& rows) {
-  QTemporaryFile scratch;
-  if (!scratch.open()) return std::nullopt;
-  CSVLogWriter writer(Columns());
-  if (!writer.Open(scratch.fileName())) return std::nullopt;
-  for (const QStringList& row : rows) {
-    if (!writer.WriteRow(row)) return std::nullopt;
-  }
-  writer.Close();
-  QFile written(scratch.fileName());
-  if (!written.open(QIODevice::ReadOnly)) return std::nullopt;
-  return written.readAll();
-}
-
-}  // namespace
-
 // The file appears under its name only once all of it is on disk: a full
 // disk or a failed row leaves an existing file as it was and no new one.
 // Unbuffered, so that a failed write is seen before the commit and not only
 // in a flush the commit does not check.
 bool WriteTable(const QString& path, const std::vector<QStringList>& rows) {
   try {
-    const std::optional<QByteArray> bytes = TableBytes(rows);
-    if (!bytes) return false;
+    const CSVLogWriter writer(Columns());
+    QByteArray bytes = writer.Header();
+    for (const QStringList& row : rows) bytes += writer.Row(row);
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(*bytes) == bytes->size() &&
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
            file.commit();
   } catch (const ParameterException&) {
     return false;

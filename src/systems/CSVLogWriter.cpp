@@ -42,27 +42,18 @@ QString CSVLogWriter::kExcColumnCount() {
   return TextConstant("CSVLogWriter.kExcColumnCount", "Die zu schreibende Zeile hat die falsche Anzahl von Spalten");
 }
 
-bool CSVLogWriter::Open(const QString& path) {
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-    _Error = file->errorString();
-    return false;
-  }
+QByteArray CSVLogWriter::Header() const {
   // The header keeps its names as they are: they are the program's own.
   QString header;
   for (qsizetype i = 0; i < _Columns.size(); ++i) {
     if (i > 0) header += _ColumnSeparator;
     header += QLatin1Char('"') + _Columns[i] + QLatin1Char('"');
   }
-  header += _RowSeparator;
-  if (!WriteWhole(*file, header.toUtf8(), _Error)) return false;
-  _Stream = std::move(file);
-  return true;
+  return (header + _RowSeparator).toUtf8();
 }
 
-bool CSVLogWriter::WriteRow(const QStringList& values) {
+QByteArray CSVLogWriter::Row(const QStringList& values) const {
   if (values.size() != _Columns.size()) throw ParameterException(kExcColumnCount());
-  if (!_Stream) return false;
   QStringList fields;
   fields.reserve(values.size());
   for (const QString& value : values) {
@@ -70,8 +61,25 @@ bool CSVLogWriter::WriteRow(const QStringList& values) {
     field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     fields.append(QLatin1Char('"') + field + QLatin1Char('"'));
   }
+  return (fields.join(_ColumnSeparator) + _RowSeparator).toUtf8();
+}
+
+bool CSVLogWriter::Open(const QString& path) {
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    _Error = file->errorString();
+    return false;
+  }
+  if (!WriteWhole(*file, Header(), _Error)) return false;
+  _Stream = std::move(file);
+  return true;
+}
+
+bool CSVLogWriter::WriteRow(const QStringList& values) {
+  const QByteArray row = Row(values);
+  if (!_Stream) return false;
   const double start = Microseconds();
-  const bool written = WriteWhole(*_Stream, (fields.join(_ColumnSeparator) + _RowSeparator).toUtf8(), _Error);
+  const bool written = WriteWhole(*_Stream, row, _Error);
   debugAccu += Microseconds() - start;
   return written;
 }

@@ -37,6 +37,10 @@ class CSVLogWriter {
   // anything else. False when the writer is closed or the write failed; the
   // writer stays open, so the next row tries again.
   bool WriteRow(const QStringList& values);
+  // The bytes Open and WriteRow write, for a caller that puts the table into
+  // a file of its own; Row raises ParameterException as WriteRow does.
+  QByteArray Header() const;
+  QByteArray Row(const QStringList& values) const;
   // Why the last Open or WriteRow failed, in the file layer's words.
   QString ErrorString() const { return _Error; }
   void Close();
