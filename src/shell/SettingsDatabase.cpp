@@ -1,13 +1,57 @@
 #include "shell/SettingsDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
 void RemoveWithJournal(const QString& path) {
   QFile::remove(path);
   QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// A name beside path that no other instance builds under.
+QString BuildingName(const QString& path) {
+  return QStringLiteral("%1.new-%2-%3")
+      .arg(path)
+      .arg(QCoreApplication::applicationPid())
+      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+enum class Placed { Ours, Theirs, Failed };
+
+// Gives the finished database at building the name path, unless another
+// instance's database got there first. A link never replaces what is at
+// path, so of two instances building at once one places its database and the
+// other finds it there. An empty file at path is moved aside under a name of
+// our own before it is removed, so that a database another instance placed
+// meanwhile is never removed with it.
+Placed PlaceDatabase(const QString& building, const QString& path) {
+  const QByteArray from = QFile::encodeName(building);
+  const QByteArray to = QFile::encodeName(path);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (::link(from.constData(), to.constData()) == 0) return Placed::Ours;
+    // A file system without hard links: a rename, which replaces nothing.
+    if (errno != EEXIST) return QFile::rename(building, path) ? Placed::Ours : Placed::Failed;
+    if (!SettingsDatabaseIsEmpty(path)) return Placed::Theirs;
+    const QString aside = building + QStringLiteral("-empty");
+    if (!QFile::rename(path, aside)) continue;
+    if (SettingsDatabaseIsEmpty(aside)) {
+      QFile::remove(aside);
+      continue;
+    }
+    // Another instance's database came in just now: it goes back.
+    const bool restored = QFile::rename(aside, path);
+    if (!restored) QFile::remove(aside);
+    return restored || !SettingsDatabaseIsEmpty(path) ? Placed::Theirs : Placed::Failed;
+  }
+  return Placed::Failed;
 }
 
 }  // namespace
@@ -20,8 +64,9 @@ bool SettingsDatabaseIsEmpty(const QString& path) {
 }
 
 bool CreateSettingsDatabase(const QString& path, const QByteArray& schema, const QByteArray& defaultData) {
-  const QString building = path + QStringLiteral(".new");
-  RemoveWithJournal(building);
+  // What an earlier version built under, left by a run that did not finish.
+  RemoveWithJournal(path + QStringLiteral(".new"));
+  const QString building = BuildingName(path);
   bool built = false;
   {
     SQLiteConnection db;
@@ -31,10 +76,9 @@ bool CreateSettingsDatabase(const QString& path, const QByteArray& schema, const
               db.ExecuteSQL(QString::fromUtf8(defaultData)) && transaction.Commit();
     }
   }
-  if (built && QFileInfo::exists(path) && SettingsDatabaseIsEmpty(path)) QFile::remove(path);
-  built = built && QFile::rename(building, path);
-  if (!built) RemoveWithJournal(building);
-  return built;
+  const Placed placed = built ? PlaceDatabase(building, path) : Placed::Failed;
+  RemoveWithJournal(building);
+  return placed != Placed::Failed;
 }
 
 std::unique_ptr<SQLiteConnection> OpenSettingsDatabase(const QString& path) {

@@ -94,17 +94,15 @@ void winMain::LoadConfigFromIniFile(const IniFileClass* ini) {
 bool winMain::OpenDatabase() {
   constexpr int kStartupFailed = 1;
   const QString path = QDir(DocFolder).filePath(QLatin1String(kDatabaseFileName));
-  if (SettingsDatabaseIsEmpty(path) && !CreateDatabase(path)) {
+  // One fault, one message: a database that could not be built is not opened.
+  if (!SettingsDatabaseIsEmpty(path) || CreateDatabase(path)) {
+    DB = OpenSettingsDatabase(path);
+    if (!DB) Dialogs().ShowMessage(kErrFailedToOpenDatabase());
+  } else {
     Dialogs().ShowMessage(kErrFailedToCreateDatabase());
-    close();
   }
-  DB = OpenSettingsDatabase(path);
-  if (!DB) {
-    Dialogs().ShowMessage(kErrFailedToOpenDatabase());
-    close();
-  }
-  if (!Closed) return true;
-  DB.reset();
+  if (DB) return true;
+  close();
   App().SetExitStatus(kStartupFailed);
   return false;
 }

@@ -92,7 +92,7 @@ struct winMainTextConstants {
   ALIGNORA_WINMAIN_TEXT(kErrConnectionError, "Error: Failed opening connection")
   ALIGNORA_WINMAIN_TEXT(kErrFailedToCreateDatabase, "Error: Failed to create database file")
   ALIGNORA_WINMAIN_TEXT(kErrFailedToOpenDatabase, "Error: Failed opening database file")
-  ALIGNORA_WINMAIN_TEXT(kErrDebugLogNotWritten, "the debug log could not be written")
+  ALIGNORA_WINMAIN_TEXT(kErrDebugLogNotWritten, "Error: The debug log could not be written")
 
   // The language of the texts, for the manual's file name.
   ALIGNORA_WINMAIN_TEXT(kLanguageHelper, "EN")

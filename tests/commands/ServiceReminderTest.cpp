@@ -67,6 +67,26 @@ TEST_F(Reminder, AnEarlyStageRemindsOnceAndOverdueEveryTime) {
   EXPECT_EQ(Registry::ReadInteger("GaugeCheck", "BTMAC_B"), 0);
 }
 
+// A gauge with an address keeps its level under that; one without (a CAN
+// gauge) under its system and wheel, so that no two gauges share a level.
+TEST_F(Reminder, EachGaugeKeepsItsLevelUnderANameOfItsOwn) {
+  EXPECT_EQ(ServiceReminder::LevelName("BTMAC_A", 7, 2), "BTMAC_A");
+  EXPECT_EQ(ServiceReminder::LevelName("", 7, 2), "SYSTEM_7_POSITION_2");
+  EXPECT_EQ(ServiceReminder::LevelName("", 12, 0), "SYSTEM_12_POSITION_0");
+
+  std::vector<Gauge> gauges;
+  for (int position = 0; position < 4; ++position) {
+    const qint64 due = (position == 2 ? 35 : 280) * kDay;
+    gauges.push_back(DueIn("CAN / wheel", ServiceReminder::LevelName("", 7, position), due));
+  }
+  EXPECT_TRUE(ServiceReminder::UpdateLevels(gauges, kNow));
+  for (int position = 0; position < 4; ++position) {
+    EXPECT_EQ(Registry::ReadInteger("GaugeCheck", QStringLiteral("SYSTEM_7_POSITION_%1").arg(position)),
+              position == 2 ? 1 : 0)
+        << position;
+  }
+}
+
 TEST_F(Reminder, AStoreThatCannotBeReadStillReminds) {
   ASSERT_TRUE(QDir().mkpath(Registry::StorePath()));
   EXPECT_TRUE(ServiceReminder::UpdateLevels({DueIn("G", "BTMAC_A", 35 * kDay)}, kNow));

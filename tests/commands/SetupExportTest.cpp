@@ -84,11 +84,12 @@ TEST(SetupExport, TareCommentCasterUnitsAndMissingWheels) {
   const std::vector<QStringList> rows = SetupExport::Rows(in);
   QStringList names;
   for (const QStringList& row : rows) {
-    EXPECT_EQ(row.size(), 7);
+    ASSERT_EQ(row.size(), 7);
     names << row[0];
   }
   EXPECT_EQ(names, Cells({"Date and Time", "Comment", "Weight", "Weight Tare", "Wheel Offset", "Camber", "Zedize",
                           "SAI", "Ride-height", "Ride-height Offset", "Toe"}));
+  ASSERT_EQ(rows.size(), 11u);
   EXPECT_EQ(rows[1], Cells({"Comment", "", "  ", "", "", "", ""}));
   EXPECT_EQ(rows[2], QStringList({"Weight", "lbs", "", SetupExport::NumberCell(490.9 * 2.20462262), "1102.31131",
                                   "1653.466965", "-"}));
@@ -108,6 +109,7 @@ TEST(SetupExport, NoWheelBaseGivesNoToeNumber) {
   VehicleClass vehicle(1);
   vehicle.WheelBase = 0.0;
   const std::vector<QStringList> rows = SetupExport::Rows(Demonstration(vehicle));
+  ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows.back(), Cells({"Toe", "'", "", "-", "-", "-", "-"}));
 }
 
@@ -116,7 +118,10 @@ TEST(SetupExport, NoSensorsNoRows) {
   SetupExport::Inputs in = Demonstration(vehicle);
   for (WheelGaugeDataClass& wheel : in.wheels) wheel.Toe_DisplacementValid = wheel.RH_HeightValid = false;
   QStringList names;
-  for (const QStringList& row : SetupExport::Rows(in)) names << row[0];
+  for (const QStringList& row : SetupExport::Rows(in)) {
+    ASSERT_EQ(row.size(), 7);
+    names << row[0];
+  }
   EXPECT_EQ(names, Cells({"Date and Time", "Weight", "Wheel Offset", "Camber"}));
 }
 

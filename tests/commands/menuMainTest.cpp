@@ -115,6 +115,7 @@ TEST_P(MenuSwitches, TrimTheBarAndHangFourPositionsUnderEachParentLeft) {
     }
     ASSERT_NE(menu, nullptr) << parent;
     EXPECT_EQ(Texts(menu), QStringList({"front left", "front right", "rear left", "rear right"})) << parent;
+    ASSERT_EQ(menu->actions().size(), 4) << parent;
     for (int position = 0; position < 4; ++position) {
       auto* item = qobject_cast<PerWheelMenuItem*>(menu->actions()[position]);
       ASSERT_NE(item, nullptr);
@@ -145,6 +146,10 @@ TEST(MenuBar, APositionItemCallsItsOpenerWithItsPositionAndNothingElse) {
   menuMain bar(AllSlotsFilled());
   std::vector<Chosen> chosen;
   bar.SetUpForSwitches(true, true, Recording(chosen));
+  for (const char* parent : {"ServiceRHSensor", "ServiceRHSensor2", "FactoryWeightLimitMenu", "AdjustmentInclinometer",
+                             "ServiceLoadcell", "ServiceToeSensor"}) {
+    ASSERT_EQ(bar.Submenu(parent)->actions().size(), 4) << parent;
+  }
   bar.Submenu("ServiceRHSensor")->actions()[2]->trigger();
   bar.Submenu("ServiceRHSensor2")->actions()[2]->trigger();
   bar.Submenu("FactoryWeightLimitMenu")->actions()[1]->trigger();

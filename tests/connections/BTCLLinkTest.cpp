@@ -247,6 +247,7 @@ TEST_F(BTCLLinkTest, ASecondOpenIsRefusedAndTheRunGoesOn) {
   EXPECT_FALSE(link.ConnectionOpen());
   Run(0);
   EXPECT_EQ(link.GetConnState(), eConnState::Connected);
+  ASSERT_FALSE(Log().isEmpty());
   EXPECT_EQ(Log().last(), "Failed opening BT socket, device is not paired or socket is already open");
 }
 

@@ -348,6 +348,7 @@ TEST_F(BTLELinkTest, ASetUpThatNeverCompletesStartsOverWithALogLine) {
 
   peer.SetFault(SimLEGauge::Fault::None);
   EXPECT_GT(StepUntil(eConnState::Connected), 0);
+  ASSERT_GE(Log().size(), 2);
   EXPECT_EQ(Log().at(1), "Search for: " + kGaugeMac);
 }
 

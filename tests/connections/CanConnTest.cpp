@@ -74,7 +74,9 @@ class CanLinkTest : public ::testing::Test {
 TEST_F(CanLinkTest, OpeningAsksTheVersionTwiceThenBeatsEvery500ms) {
   ASSERT_TRUE(Start());
   EXPECT_TRUE(conn->HeartbeatRunning());
-  ASSERT_TRUE(WaitUntil([&] { return adapter.HeartbeatTimesMs().size() >= 4; }, 4000));
+  // Enough beats that a period other than 500 ms shows in their mean.
+  constexpr std::size_t kBeats = 7;
+  ASSERT_TRUE(WaitUntil([&] { return adapter.HeartbeatTimesMs().size() >= kBeats; }, 6000));
 
   const ByteBuffer versionRequest{0x02, 0x01, 0x02, 0xE3, 0x03};
   const ByteBuffer heartbeat{0x02, 0x01, 0x01, 0x91, 0x03};
@@ -88,15 +90,20 @@ TEST_F(CanLinkTest, OpeningAsksTheVersionTwiceThenBeatsEvery500ms) {
   EXPECT_EQ(conn->VersionBug, 2);
 
   const std::vector<double>& beats = adapter.HeartbeatTimesMs();
+  ASSERT_GE(beats.size(), kBeats);
   for (std::size_t i = 1; i < beats.size(); ++i) EXPECT_GE(beats[i] - beats[i - 1], 400.0);
-  EXPECT_LE((beats.back() - beats.front()) / static_cast<double>(beats.size() - 1), 1000.0);
+  // A busy event loop only delays a beat, and over six gaps that moves the
+  // mean a little; a wrong period moves it by the whole difference.
+  const double mean = (beats.back() - beats.front()) / static_cast<double>(beats.size() - 1);
+  EXPECT_GE(mean, 450.0);
+  EXPECT_LE(mean, 560.0);
 }
 
 TEST_F(CanLinkTest, GaugeMessagesGoOutWrappedWithSystemAndPosition) {
   ASSERT_TRUE(Start());
   mappers[1]->QueueFrame(ByteBuffer{0x93});
   gauges[2]->SystemSetCanAddress(7, 2);
-  ASSERT_TRUE(WaitUntil([&] { return !adapter.GaugeMessages(2).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !adapter.GaugeMessages(1).empty() && !adapter.GaugeMessages(2).empty(); }));
 
   EXPECT_TRUE(Contains(adapter.BytesReceived(), HexBytes("02 04 40 07 01 93 A4 03")));
   EXPECT_EQ(adapter.GaugeMessages(1).front(), HexBytes("93"));

@@ -109,6 +109,7 @@ TEST_F(SimGaugeAnswers, FallsSilentSendsGarbageAndComesBack) {
   sent.clear();
   gauge.SetMode(SimGauge::Mode::Normal);
   gauge.StreamRound();
+  ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), gauge.Message(0x10));
 }
 

@@ -35,10 +35,11 @@ TEST(BluetoothEndToEnd, AMeasurementOverTheSimulatedKit) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         const auto rows = DebugLogRows(log);
-        return rows.back().value(1) == "3" && rows.back().value(6) == "3";
+        return !rows.empty() && rows.back().value(1) == "3" && rows.back().value(6) == "3";
       },
       12000));
   const auto rows = DebugLogRows(log);
+  ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], kDebugLogTitles);
   const QStringList& row = rows.back();
   ASSERT_EQ(row.size(), 21);

@@ -28,6 +28,7 @@ TEST(CanEndToEnd, AMeasurementOverTheSimulatedAdapter) {
   ASSERT_TRUE(WaitUntil([&] { return DebugLogRows(log).size() >= 2; }, 7000));
   RunEventsFor(300);
   const auto rows = DebugLogRows(log);
+  ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[0], kDebugLogTitles);
   const QStringList& row = rows.back();
   ASSERT_EQ(row.size(), 21);

@@ -42,6 +42,7 @@ TEST(MixedLinksEndToEnd, ACanRunLeavesTheLELinkAloneAndABluetoothRunAfterItConne
   const QString log = window->GetDebugLogPath();
   EXPECT_EQ(QFileInfo(log).fileName(), "log_20240315_0907.csv");
   EXPECT_EQ(QFileInfo(log).absolutePath(), QFileInfo(DocumentFolder()).absoluteFilePath());
+  ASSERT_FALSE(DebugLogRows(log).empty());
   EXPECT_EQ(DebugLogRows(log).at(0), kDebugLogTitles);
   ASSERT_TRUE(WaitUntil([&] {
     for (int position = 0; position < 4; ++position)

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <map>
@@ -74,6 +75,11 @@ TEST(PeriodicBoxesEndToEnd, TheReminderAloneThenTheFirmwareQuestion) {
   QtUserDialogs boxes;
   SetDialogs(&boxes);
   FillProgramOpeners(Openers(), [](QDialog&) {});
+  // Neither the boxes nor the openers outlive the test, however it ends.
+  const auto restore = qScopeGuard([] {
+    Openers() = DialogOpeners{};
+    SetDialogs(nullptr);
+  });
   {
     MainWindowGuard window;
     window->pmSystems()->setCurrentIndex(window->pmSystems()->findText(QStringLiteral("Due")));
@@ -87,8 +93,6 @@ TEST(PeriodicBoxesEndToEnd, TheReminderAloneThenTheFirmwareQuestion) {
     EXPECT_EQ(watcher.MostOpenAtOnce, 1);
     window->pbStopSystem()->click();
   }
-  Openers() = DialogOpeners{};
-  SetDialogs(nullptr);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(FirmwareEndToEndTest, ALinkLossDuringTheBlocksNamesTheGaugeAndANewWindowT
     RunUpdate(window, [&](double ms) {
       if (ms == 6000) right.Drop();  // amid the blocks
     });
+    ASSERT_EQ(dialogs.Messages.size(), 2);
     EXPECT_EQ(dialogs.Messages.back(), "Update not complete:\nFront right: link lost");
     EXPECT_EQ(leftBoot.Activations(), 1);
     EXPECT_EQ(rightBoot.Activations(), 0);
@@ -120,6 +121,7 @@ TEST_F(FirmwareEndToEndTest, ALinkLossDuringTheBlocksNamesTheGaugeAndANewWindowT
   ASSERT_EQ(bench->System->GetWheelGauge(1)->GetConnState(), eConnState::Connected);
   winFirmwareUpdate again(bench->System);
   RunUpdate(again);
+  ASSERT_EQ(dialogs.Messages.size(), 4);
   EXPECT_EQ(dialogs.Messages.back(), "Update complete");
   EXPECT_EQ(rightBoot.Activations(), 1);
   EXPECT_TRUE(rightBoot.Flash() == Flashed());

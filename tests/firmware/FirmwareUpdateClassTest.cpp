@@ -36,7 +36,13 @@ class FirmwareUpdateTaskTest : public ::testing::Test {
     ASSERT_TRUE(task.StartUpdate());
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
-  double SecondsOf(std::size_t message) const { return (link.Times().at(message) - t0) / 1e6; }
+  double SecondsOf(std::size_t message) const {
+    if (message >= link.Times().size()) {
+      ADD_FAILURE() << "no message " << message << " was sent";
+      return std::nan("");
+    }
+    return (link.Times()[message] - t0) / 1e6;
+  }
 };
 
 TEST_F(FirmwareUpdateTaskTest, AHundredByteImageRunsTheWholeSequenceOnTime) {
@@ -63,6 +69,7 @@ TEST_F(FirmwareUpdateTaskTest, AHundredByteImageRunsTheWholeSequenceOnTime) {
   EXPECT_EQ(task.GetLinkReport(), FirmwareUpdateClass::eLinkReport::Connected);
   // seen[s] is read at (s + 1) x 100 ms: 5.1 s erase wait done, 5.2 ... 5.5 s
   // after each block, 25.6 s activation wait done.
+  ASSERT_EQ(seen.size(), 276u);
   EXPECT_DOUBLE_EQ(seen.at(50), 0.25);
   EXPECT_DOUBLE_EQ(seen.at(51), 0.375);
   EXPECT_DOUBLE_EQ(seen.at(52), 0.5);
@@ -147,6 +154,7 @@ TEST_F(FirmwareUpdateTaskTest, AFullImageTakes1920BlocksAnd219Point2Seconds) {
   std::size_t blocks = 0;
   double previous = -1.0;
   double closest = 1e9;
+  ASSERT_EQ(link.Times().size(), link.Sent().size());
   for (std::size_t i = 0; i < link.Sent().size(); ++i) {
     if (link.Sent()[i][0] != 0xE1) continue;
     EXPECT_EQ(link.Sent()[i].UInt16Value(1), blocks);

@@ -127,6 +127,7 @@ TEST(FactoryTestWindowTest, TitleAndTheFourWheelRows) {
   EXPECT_EQ(texts, (QStringList{"Firmware", "-", "Weight", "-", "Inclinometer", "-", "Battery", "-", "Voltage", "-",
                                 "CAN ID"}));
   window.pmWheelGauge()->setCurrentIndex(2);
+  ASSERT_EQ(window.Labels().size(), 11);
   EXPECT_EQ(window.Labels()[1]->text(), "-");
 
   const winFactoryTest noSystem(nullptr);

@@ -195,6 +195,7 @@ TEST_F(FirmwareWindowTest, GaugesWithoutAFittingImageAreLoggedAndNamedAtTheEnd) 
   EXPECT_FALSE(window.PollTimer()->isActive());
   EXPECT_TRUE(window.pbQuit()->isEnabled());
   EXPECT_FALSE(window.pbStartUpdate()->isEnabled());
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.back().toStdString(),
             "Update not complete:\nFront right: wrong MCU ID\nRear left: no MCU ID received\n"
             "Rear right: no MCU ID received");
@@ -253,6 +254,7 @@ TEST_F(FirmwareWindowTest, TwoGaugesOneFinishingFirstAndTheRunEndsWithTheSecond)
   ReportShipped(1);
   RunFor(window, clock, 100);
   EXPECT_FALSE(window.PollTimer()->isActive());
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.back(), "Update complete");
   EXPECT_EQ(window.cbUpdate(0)->text(), "0.5.2_CL (up to date)");
   EXPECT_EQ(window.cbUpdate(1)->text(), "1.1.3_LE (up to date)");
@@ -276,6 +278,7 @@ TEST_F(FirmwareWindowTest, TheEndNamesGaugesThatDidNotComeUpToDate) {
   RunFor(window, clock, 36000);
   EXPECT_FALSE(window.PollTimer()->isActive());
   EXPECT_TRUE(bench.Links[1].Sent().empty());
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.back(),
             "Update not complete:\nFront left: still reports 0.5.1\nFront right: not connected\nRear left: link lost");
 }

@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"GainNaN", [](auto& g) { return g.ScaleSetAdjustment(1, kNaN); }},
         // Rounds to 65536, which the 16-bit field would carry as 0.
         RefusedCase{"GainRoundsPastField", [](auto& g) { return g.ScaleSetAdjustment(1, 3.99998); }},
+        // Above 0 but word 0, which would make every later weight read 0.
+        RefusedCase{"GainRoundsToWordZero", [](auto& g) { return g.ScaleSetAdjustment(1, 2e-5); }},
         RefusedCase{"OffsetBeyondInt32", [](auto& g) { return g.ScaleSetAdjustment(21474836.48, 1); }},
         RefusedCase{"OffsetBelowInt32", [](auto& g) { return g.ScaleSetAdjustment(-21474836.49, 1); }},
         RefusedCase{"OffsetNaN", [](auto& g) { return g.ScaleSetAdjustment(kNaN, 1); }},

@@ -410,6 +410,7 @@ TEST_F(OverviewPanelTest, LaysOutTheReferencePanel) {
   EXPECT_EQ(weights[0].w, 120);
   EXPECT_EQ(weights[0].h, 35);
   // Front right camber one pitch outward: centred at (702, 99).
+  ASSERT_EQ(g.Frames(kCamber).size(), 4u);
   EXPECT_EQ(g.Frames(kCamber)[1].x, 642);
   // The six sums, then the total centred at (72, 248).
   const auto sums = g.Frames(kSum);

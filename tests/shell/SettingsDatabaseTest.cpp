@@ -3,9 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -81,6 +85,62 @@ TEST_F(SettingsDatabase, AStaleTemporaryFromAnEarlierRunIsReplaced) {
   stale.close();
   ASSERT_TRUE(CreateSettingsDatabase(Path(), database_schema(), database_defaultdata()));
   EXPECT_EQ(Files(), QStringList{"data_v2.sqlite"});
+}
+
+// As an instance of the program opens its database at start-up.
+std::unique_ptr<SQLiteConnection> BuildAndOpen(const QString& path) {
+  if (SettingsDatabaseIsEmpty(path) && !CreateSettingsDatabase(path, database_schema(), database_defaultdata())) {
+    return nullptr;
+  }
+  return OpenSettingsDatabase(path);
+}
+
+// Two instances started together on a first start: each finds no database
+// (or the empty file of a copy that never got its contents) and builds one.
+// Both open the one that ends up in place, whole, and nothing is left beside
+// it.
+TEST_F(SettingsDatabase, TwoBuildsAtOnceBothOpenOneWholeDatabase) {
+  for (int round = 0; round < 60; ++round) {
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("%1/data_v2.sqlite").arg(round));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const bool emptyFile = round % 2 == 1;
+    if (emptyFile) {
+      ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    }
+    std::unique_ptr<SQLiteConnection> opened[2];
+    std::latch start(2);
+    auto instance = [&](int i) {
+      start.arrive_and_wait();
+      opened[i] = BuildAndOpen(path);
+    };
+    std::thread other(instance, 1);
+    instance(0);
+    other.join();
+
+    ASSERT_TRUE(opened[0] && opened[1]) << "round " << round << (emptyFile ? ", over an empty file" : "");
+    for (auto& db : opened) EXPECT_EQ(Count(*db, QStringLiteral("SELECT count(*) AS n FROM systems")), 1);
+    // One database, not two copies: what one writes the other reads.
+    ASSERT_TRUE(opened[0]->ExecuteSQL(QStringLiteral("INSERT INTO vehicles (name, icon) VALUES ('Marker', '')")));
+    EXPECT_EQ(Count(*opened[1], QStringLiteral("SELECT count(*) AS n FROM vehicles WHERE name = 'Marker'")), 1);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"data_v2.sqlite"})
+        << "round " << round;
+  }
+}
+
+// A database that another instance put in place while this one was building
+// is kept; this build is dropped.
+TEST_F(SettingsDatabase, ADatabaseAlreadyInPlaceIsKept) {
+  {
+    auto other = BuildAndOpen(Path());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->ExecuteSQL(QStringLiteral("INSERT INTO vehicles (name, icon) VALUES ('Marker', '')")));
+  }
+  EXPECT_TRUE(CreateSettingsDatabase(Path(), database_schema(), database_defaultdata()));
+  EXPECT_EQ(Files(), QStringList{"data_v2.sqlite"});
+  auto db = OpenSettingsDatabase(Path());
+  ASSERT_TRUE(db);
+  EXPECT_EQ(Count(*db, QStringLiteral("SELECT count(*) AS n FROM vehicles WHERE name = 'Marker'")), 1);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -237,6 +238,10 @@ TEST_F(Commands, PerWheelItemsOpenTheirDialogForTheGaugeOfTheRunningSystem) {
   Open({"-service -develop"});
   Start();
   const GaugeSystemClass* system = Window().GetActiveGaugeSystem().get();
+  for (const char* name : {"ServiceRHSensor", "ServiceRHSensor2", "ServiceLoadcell", "FactoryWeightLimitMenu",
+                           "AdjustmentInclinometer", "ServiceToeSensor"}) {
+    ASSERT_EQ(Menu(name)->actions().size(), 4) << name;
+  }
   Menu("ServiceRHSensor")->actions()[2]->trigger();
   Menu("ServiceRHSensor2")->actions()[2]->trigger();
   Menu("ServiceLoadcell")->actions()[3]->trigger();
@@ -274,6 +279,8 @@ TEST_F(Commands, ADialogKeepsItsGaugeAliveAfterTheMeasurementStopped) {
 
 TEST_F(Commands, WhileIdleTheGaugeCommandsReportNoConnectionAndTheRestStillOpens) {
   Open({"-service -develop"});
+  ASSERT_EQ(Menu("AdjustmentInclinometer")->actions().size(), 4);
+  ASSERT_EQ(Menu("FactoryWeightLimitMenu")->actions().size(), 4);
   Menu("AdjustmentInclinometer")->actions()[2]->trigger();
   Menu("FactoryWeightLimitMenu")->actions()[0]->trigger();
   Window().ConfigFirmwareupdate()->trigger();
@@ -325,6 +332,8 @@ TEST(FrontOnlyBluetooth, OnlyThePositionsWithAGaugeAreReachedAndTheSystemIdIsAlw
                                    "VALUES ('Front', '00:06:66:00:00:01', '00:06:66:00:00:02', 5)"));
   std::vector<Opened> opened;
   FillOpeners(opened);
+  // The openers point into this test: they go with it, however it ends.
+  const auto forgetOpeners = qScopeGuard([] { Openers() = DialogOpeners{}; });
   AnsweringDialogs dialogs;
   std::array<RecordingDataConnection, 2> links;
   {
@@ -332,10 +341,12 @@ TEST(FrontOnlyBluetooth, OnlyThePositionsWithAGaugeAreReachedAndTheSystemIdIsAlw
     window->pbStartSystemBT()->click();
     ASSERT_TRUE(window->GetActiveGaugeSystem()) << dialogs.Messages.join(' ').toStdString();
     for (int p = 0; p < 2; ++p) window->GetActiveGaugeSystem()->GetWheelGauge(p)->ConnectTo(&links[p]);
+    ASSERT_EQ(window->MainMenu()->Submenu("AdjustmentInclinometer")->actions().size(), 4);
     window->MainMenu()->Submenu("AdjustmentInclinometer")->actions()[2]->trigger();
     EXPECT_EQ(dialogs.Messages, QStringList{"Error: System is not connected"});
     EXPECT_TRUE(opened.empty());
     window->SetupCAN();
+    ASSERT_EQ(dialogs.Messages.size(), 2);
     EXPECT_EQ(dialogs.Messages.last(), "CAN Identifier of all connected devices was set");
     ASSERT_EQ(links[0].Sent().size(), 1u);
     ASSERT_EQ(links[1].Sent().size(), 1u);
@@ -343,7 +354,6 @@ TEST(FrontOnlyBluetooth, OnlyThePositionsWithAGaugeAreReachedAndTheSystemIdIsAlw
     EXPECT_EQ(links[1].Sent()[0], HexBytes("D2 00 01 00 00"));
     window->pbStopSystem()->click();
   }
-  Openers() = DialogOpeners{};
 }
 
 TEST_F(Commands, CanSetupAndResetSkipAGaugeWithoutATransport) {
@@ -362,7 +372,7 @@ TEST_F(Commands, CanSetupAndResetSkipAGaugeWithoutATransport) {
   }
   ASSERT_EQ(dialogs.QuestionDefaults.size(), 1);
   EXPECT_FALSE(dialogs.QuestionDefaults[0]);
-  EXPECT_EQ(dialogs.QuestionTitles[0], "Reset service interval");
+  EXPECT_EQ(dialogs.QuestionTitles, QStringList{"Reset service interval"});
 }
 
 // Success only when every gauge took the command.
@@ -380,9 +390,11 @@ TEST_F(Commands, CanSetupNamesTheGaugesItDidNotReach) {
 
   for (int p : {0, 2}) Gauge(p).ConnectTo(&links[p]);
   Window().SetupCAN();
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.last(), "CAN Identifier was not set for: Sim / front right, Sim / rear right");
   for (int p : {1, 3}) Gauge(p).ConnectTo(&links[p]);
   Window().SetupCAN();
+  ASSERT_EQ(dialogs.Messages.size(), 3);
   EXPECT_EQ(dialogs.Messages.last(), "CAN Identifier of all connected devices was set");
 }
 
@@ -680,8 +692,8 @@ TEST_F(Firmware, AskedOnceWhenEveryGaugeHasReportedAndNeverAfterNo) {
   }
   PeriodicTick();
   ASSERT_EQ(dialogs.Questions, QStringList{"A firmware update is available.\rDo you want to update now?"});
-  EXPECT_EQ(dialogs.QuestionTitles[0], "Firmware update");
-  EXPECT_TRUE(dialogs.QuestionDefaults[0]);
+  EXPECT_EQ(dialogs.QuestionTitles, QStringList{"Firmware update"});
+  EXPECT_EQ(dialogs.QuestionDefaults, QList<bool>{true});
   PeriodicTick();
   Window().pbStopSystem()->click();
   StartBluetooth();
@@ -813,6 +825,7 @@ TEST_F(ProgramWiring, EachPerWheelItemOpensItsOwnDialogForItsGauge) {
     shown.clear();
     QMenu* menu = Menu(c.parent);
     ASSERT_NE(menu, nullptr) << c.parent;
+    ASSERT_EQ(menu->actions().size(), 4) << c.parent;
     menu->actions()[c.position]->trigger();
     ASSERT_EQ(shown.size(), 1u) << c.parent;
     EXPECT_EQ(shown[0].dialog, c.dialog) << c.parent;

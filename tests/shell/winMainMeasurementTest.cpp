@@ -275,7 +275,7 @@ TEST_F(CanMeasurement, DebugLogRowsAndASecondLogInTheSameMinute) {
 // page and, once the tick is over, one box, each with the reason.
 void ExpectToldOnce(winMain& window, RecordingDialogs& dialogs, const QString& log, const char* reason) {
   QCoreApplication::processEvents();
-  const QString told = QStringLiteral("the debug log could not be written: ") + QLatin1String(reason);
+  const QString told = QStringLiteral("Error: The debug log could not be written: ") + QLatin1String(reason);
   const QStringList lines = LogLines(window).filter(QStringLiteral("debug log"));
   ASSERT_EQ(lines.size(), 1);
   EXPECT_TRUE(lines[0].contains(told)) << lines[0].toStdString();
@@ -371,7 +371,9 @@ TEST_F(CanMeasurement, OnAFullDiskTheDebugLogEndsAtAWholeRowAndGoesOnWhenThereIs
   disk.Free();
   Window().DebugLogTimer_Action();
   ExpectWholeRows(second, 2);
-  EXPECT_EQ(ReadLines(second)[0], Quoted(winMain::DebugLogColumns()));
+  const QStringList lines = ReadLines(second);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines[0], Quoted(winMain::DebugLogColumns()));
   EXPECT_EQ(dialogs.Messages.size(), 1);
 }
 

@@ -160,21 +160,54 @@ TEST(MainWindowStartup, HandsTheFirmwareImagesAndTheirVersionsToTheFirmwareWindo
   EXPECT_EQ(winFirmwareUpdate::NewFirmware_L471_LE() != nullptr, !L4LE().isEmpty());
 }
 
-TEST(MainWindowStartup, ADatabaseThatCannotBeBuiltEndsTheWindow) {
-  // A file where the document folder should be: nothing can be created in it.
+// Ways a first start finds no place for its database.
+void DocumentFolderIsAFile() {
   QDir().mkpath(QFileInfo(DocumentFolder()).path());
   QFile blocker(DocumentFolder());
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
+}
+
+void HomeIsAFile() {
+  const QString file = QDir::home().filePath(QStringLiteral("not-a-folder"));
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+  qputenv("HOME", file.toLocal8Bit());
+}
+
+void FolderNotWritable() {
+  ASSERT_TRUE(QDir().mkpath(DocumentFolder()));
+  QFile::setPermissions(DocumentFolder(), QFile::ReadOwner | QFile::ExeOwner);
+}
+
+struct UnbuildableCase {
+  const char* name;
+  void (*block)();
+};
+
+void PrintTo(const UnbuildableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnbuildableDatabase : public ::testing::TestWithParam<UnbuildableCase> {};
+
+TEST_P(UnbuildableDatabase, IsToldOnceAndEndsTheWindow) {
+  GetParam().block();
+  if (QFileInfo(DocumentFolder()).isDir() && QFileInfo(DocumentFolder()).isWritable()) {
+    GTEST_SKIP() << "this user may write into any folder";
+  }
   RecordingDialogs dialogs;
   MainWindowGuard window;
   EXPECT_FALSE(window->IsOpen());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(dialogs.Messages,
-            QStringList({"Error: Failed to create database file", "Error: Failed opening database file"}));
+  // Once, and nothing more for the same fault.
+  EXPECT_EQ(dialogs.Messages, QStringList{"Error: Failed to create database file"})
+      << dialogs.Messages.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(window->GetDB(), nullptr);
   EXPECT_EQ(App().ExitStatus(), 1);  // the program ends with a status that tells it
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindowStartup, UnbuildableDatabase,
+                         ::testing::Values(UnbuildableCase{"DocumentFolderIsAFile", DocumentFolderIsAFile},
+                                           UnbuildableCase{"HomeIsAFile", HomeIsAFile},
+                                           UnbuildableCase{"FolderNotWritable", FolderNotWritable}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowStartup, ADatabaseThatCannotBeOpenedEndsTheWindowAndStaysAsItWas) {
   QDir().mkpath(DocumentFolder());

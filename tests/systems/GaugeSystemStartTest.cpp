@@ -165,6 +165,7 @@ TEST_F(GaugeSystemBluetoothStartTest, StopClosesEveryLinkWhateverTheKindOfTheMea
   system->Stop();
   EXPECT_EQ(link.GetConnState(), eConnState::Idle);
   EXPECT_EQ(front.ClosedCount(), 1);
+  ASSERT_FALSE(front.NotifySwitches().empty());
   EXPECT_EQ(front.NotifySwitches().back(), LEKit::kDescriptorNone);
   EXPECT_TRUE(system->Start(Kind::Bluetooth, nullptr));
   system->Stop();

@@ -137,6 +137,7 @@ TEST_F(GaugeSystemStorageTest, StoreWritesAddressesAndCanSettingsAndReportsFailu
   ASSERT_TRUE(system->StoreConfigToDatabase(db));
   EXPECT_EQ(Row(id), (QStringList{"Sys", "00:18:DA:00:00:01", "", "x'); DROP TABLE systems; --",
                                   "00:06:66:00:00:04", "/dev/ttyUSB0", "255"}));
+  ASSERT_EQ(Row(id + 1).size(), 7);
   EXPECT_EQ(Row(id + 1)[1], "00:18:DA:00:00:0A");  // the other row is untouched
   EXPECT_EQ(system->BTLEConnections[0], nullptr);  // the object is not rebuilt
 
@@ -149,6 +150,7 @@ TEST_F(GaugeSystemStorageTest, StoreWritesAddressesAndCanSettingsAndReportsFailu
   system->CanID = 7;
   EXPECT_FALSE(system->StoreConfigToDatabase(db));
   EXPECT_FALSE(db.InTransaction());
+  ASSERT_EQ(Row(id).size(), 7);
   EXPECT_EQ(Row(id)[6], "255");
 }
 

@@ -11,7 +11,9 @@ class MeasurementRecordsTest : public GaugeSystemTest {
   void SetUp() override {
     GaugeSystemTest::SetUp();
     ASSERT_EQ(VehicleClass::CreateNewVehicleInDatabase(db, "Car", "BackgroundCar.png"), 0);
-    vehicle = VehicleClass::GetVehiclesFromDatabase(db).at(0);
+    const auto vehicles = VehicleClass::GetVehiclesFromDatabase(db);
+    ASSERT_EQ(vehicles.size(), 1u);
+    vehicle = vehicles[0];
     vehicle->WeightOffsets = {1.5, -2.5, 0.0, 4.0};
     system = RecordingSystem();
     system->Start(GaugeSystemClass::eConnType::CAN, vehicle);  // the port fails; the vehicle stays

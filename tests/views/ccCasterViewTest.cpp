@@ -346,8 +346,9 @@ TEST_F(CasterViewTest, TheFullScreenCopyKeepsTheStepsTakenAndItsExitCloses) {
 
   RecordingGraphics g(copy->width(), copy->height());
   copy->RenderSoftGUI(g);
+  ASSERT_FALSE(g.OfKind(Kind::FillRect).empty());
   EXPECT_EQ(g.OfKind(Kind::FillRect).front().color, 0x404040u);
-  EXPECT_EQ(g.Frames(kGreen).size(), 2u);
+  ASSERT_EQ(g.Frames(kGreen).size(), 2u);
   const std::vector<Op> exit = Faces(g, kBlue, g.Frames(kGreen).front().h);  // the square one
   ASSERT_EQ(exit.size(), 1u);
   const QPoint p = CentreOf(exit[0]);

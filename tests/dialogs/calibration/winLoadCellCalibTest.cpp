@@ -99,6 +99,7 @@ TEST_F(LoadCellCalib, StoresOnlyReferencesFromZeroToATenthAboveTheLimit) {
         << c.text;
   }
   EXPECT_EQ(Column("lbSamples", 0), (QStringList{"550.00", ".00", "260.50", "12.50"}));
+  ASSERT_EQ(dialog->Samples().size(), 4u);
   EXPECT_EQ(dialog->Samples()[2].WeightReference, 260.5);
   EXPECT_EQ(Text("tfWeightReference"), QStringLiteral(" 12,5 "));
 }

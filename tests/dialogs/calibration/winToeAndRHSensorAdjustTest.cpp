@@ -371,6 +371,7 @@ TEST_F(SensorAdjustTest, RawValueOlderThanTwoSecondsOrWithoutLinkShowsDash) {
   link.SetState(eConnState::Disconnected);
   dialog->Poll();
   EXPECT_EQ(dialog->lMeasuredRawValueOut()->text(), "-");
+  ASSERT_FALSE(link.Queued().empty());
   EXPECT_EQ(link.Queued().back(), (ByteBuffer{0x9F}));  // handed to the gauge whatever the link does
 }
 
@@ -639,6 +640,7 @@ TEST_F(SensorAdjustTest, AnalogPointNeedsACurrentRawValue) {
   PollOnce();
   link.SetState(eConnState::Disconnected);
   dialog->pbSetAnalogSensPosA_Action();
+  ASSERT_FALSE(link.Queued().empty());
   EXPECT_EQ(link.Queued().back(), (ByteBuffer{0x9F}));
   EXPECT_EQ(gauge->RH_Config[0], 0);
 }

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   }
   {
     const auto stored = VehicleClass::GetVehiclesFromDatabase(db);
+    if (stored.empty()) return 1;
     VehicleClass& formula = *stored.front();
     formula.WeightOffsets = {-1000, 12.5, -3.25, 0};
     formula.RideHeightOffset = {-9999.9, 4.5, 0, -12};

@@ -61,6 +61,7 @@ TEST_F(winManageSystemsTest, OpensWithTheStoredSystemsInOrderAndNothingSelected)
   EXPECT_EQ(w->windowTitle(), QStringLiteral("System manager"));
   // In the order the database gives them.
   const auto stored = GaugeSystemClass::GetSystemsFromDatabase(db);
+  ASSERT_EQ(stored.size(), 2u);
   ASSERT_EQ(w->lbSystems()->topLevelItemCount(), 2);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(w->lbSystems()->topLevelItem(i)->text(0), stored[i]->Name);
@@ -101,6 +102,7 @@ TEST_F(winManageSystemsTest, NewSystemNames) {
 
   w->tfSystemName()->setText(QStringLiteral("Track"));
   w->pbNew()->click();
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.last(), QStringLiteral("Error: A system with this name already exists"));
   EXPECT_TRUE(w->tfSystemName()->text().isEmpty());
   EXPECT_EQ(w->lbSystems()->topLevelItemCount(), 2);
@@ -347,6 +349,7 @@ TEST_F(winManageSystemsTest, FailuresOfTheDatabaseAreShown) {
   EXPECT_EQ(dialogs.Messages, QStringList{winManageSystems::kErrStoreFailed()});
 
   w->pbDelete()->click();
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.last(), winManageSystems::kErrDeleteFailed());
   ASSERT_NE(w->ActiveGaugeSystem(), nullptr);
   EXPECT_EQ(w->ActiveGaugeSystem()->Name, QStringLiteral("B"));
@@ -359,6 +362,7 @@ TEST_F(winManageSystemsTest, FailuresOfTheDatabaseAreShown) {
   ASSERT_TRUE(reading && reading->Step());
   w->tfSystemName()->setText(QStringLiteral("C"));
   w->pbNew()->click();
+  ASSERT_EQ(dialogs.Messages.size(), 3);
   EXPECT_EQ(dialogs.Messages.last(), winManageSystems::kErrCreateFailed());
   EXPECT_TRUE(w->tfSystemName()->text().isEmpty());
   reading.reset();

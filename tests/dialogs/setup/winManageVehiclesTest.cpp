@@ -100,6 +100,7 @@ TEST_F(winManageVehiclesTest, ANewVehicleHasTheDefaults) {
 
   w->tfVehicleName()->setText(QStringLiteral("Car"));
   w->pbNewVehicle()->click();
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.last(), QStringLiteral("Error: A vehicle with this name already exists"));
   EXPECT_EQ(w->lbVehicles()->topLevelItemCount(), 1);
   EXPECT_NE(w->ActiveVehicle(), nullptr);
@@ -343,6 +344,7 @@ TEST_F(winManageVehiclesTest, FailuresOfTheDatabaseAreShown) {
   EXPECT_EQ(dialogs.Messages, QStringList{winManageVehicles::kErrStoreFailed()});
 
   w->pbDeleteVehicle()->click();
+  ASSERT_EQ(dialogs.Messages.size(), 2);
   EXPECT_EQ(dialogs.Messages.last(), winManageVehicles::kErrDeleteFailed());
   ASSERT_NE(w->ActiveVehicle(), nullptr);
   EXPECT_EQ(w->ActiveVehicle()->Name, QStringLiteral("B"));
@@ -355,6 +357,7 @@ TEST_F(winManageVehiclesTest, FailuresOfTheDatabaseAreShown) {
   ASSERT_TRUE(reading && reading->Step());
   w->tfVehicleName()->setText(QStringLiteral("C"));
   w->pbNewVehicle()->click();
+  ASSERT_EQ(dialogs.Messages.size(), 3);
   EXPECT_EQ(dialogs.Messages.last(), winManageVehicles::kErrCreateFailed());
   reading.reset();
   reader.Commit();
