@@ -37,8 +37,11 @@ Placed PlaceDatabase(const QString& building, const QString& path) {
   const QByteArray to = QFile::encodeName(path);
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (::link(from.constData(), to.constData()) == 0) return Placed::Ours;
-    // A file system without hard links: a rename, which replaces nothing.
-    if (errno != EEXIST) return QFile::rename(building, path) ? Placed::Ours : Placed::Failed;
+    if (errno != EEXIST) {
+      // A file system without hard links: a rename, which replaces nothing.
+      if (QFile::rename(building, path)) return Placed::Ours;
+      return SettingsDatabaseIsEmpty(path) ? Placed::Failed : Placed::Theirs;
+    }
     if (!SettingsDatabaseIsEmpty(path)) return Placed::Theirs;
     const QString aside = building + QStringLiteral("-empty");
     if (!QFile::rename(path, aside)) continue;
