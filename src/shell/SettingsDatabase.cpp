@@ -6,7 +6,11 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,35 +30,44 @@ QString BuildingName(const QString& path) {
 
 enum class Placed { Ours, Theirs, Failed };
 
+// Replaces the empty file at path by the database at building, unless the
+// name no longer holds that empty file. Every instance that replaces the
+// empty file does it under a lock on that file and only after seeing that
+// path still names it, so a database another instance put there is never
+// replaced.
+bool ReplaceEmptyFile(const QByteArray& building, const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat locked {};
+  struct stat named {};
+  const bool replaced = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &locked) == 0 &&
+                        ::stat(path.constData(), &named) == 0 && locked.st_dev == named.st_dev &&
+                        locked.st_ino == named.st_ino && SettingsDatabaseIsEmpty(QFile::decodeName(path)) &&
+                        ::rename(building.constData(), path.constData()) == 0;
+  ::close(fd);
+  return replaced;
+}
+
 // Gives the finished database at building the name path, unless another
-// instance's database got there first. A link never replaces what is at
-// path, so of two instances building at once one places its database and the
-// other finds it there. An empty file at path is moved aside under a name of
-// our own before it is removed, so that a database another instance placed
-// meanwhile is never removed with it.
+// instance's database got there first. Neither a link nor a rename without
+// replacing takes a name that is in use (QFile::rename is no help here: when
+// the name is taken just after its check, it copies over what is there), so
+// of two instances building at once one places its database and the other
+// finds it there.
 Placed PlaceDatabase(const QString& building, const QString& path) {
   const QByteArray from = QFile::encodeName(building);
   const QByteArray to = QFile::encodeName(path);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (::link(from.constData(), to.constData()) == 0) return Placed::Ours;
-    if (errno != EEXIST) {
-      // A file system without hard links: a rename, which replaces nothing.
-      if (QFile::rename(building, path)) return Placed::Ours;
-      return SettingsDatabaseIsEmpty(path) ? Placed::Failed : Placed::Theirs;
+    // A file system without hard links takes a rename that replaces nothing.
+    if (::link(from.constData(), to.constData()) == 0 ||
+        (errno != EEXIST && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)) {
+      return Placed::Ours;
     }
+    if (errno != EEXIST) return Placed::Failed;
     if (!SettingsDatabaseIsEmpty(path)) return Placed::Theirs;
-    const QString aside = building + QStringLiteral("-empty");
-    if (!QFile::rename(path, aside)) continue;
-    if (SettingsDatabaseIsEmpty(aside)) {
-      QFile::remove(aside);
-      continue;
-    }
-    // Another instance's database came in just now: it goes back.
-    const bool restored = QFile::rename(aside, path);
-    if (!restored) QFile::remove(aside);
-    return restored || !SettingsDatabaseIsEmpty(path) ? Placed::Theirs : Placed::Failed;
+    if (ReplaceEmptyFile(from, to)) return Placed::Ours;
   }
-  return Placed::Failed;
+  return SettingsDatabaseIsEmpty(path) ? Placed::Failed : Placed::Theirs;
 }
 
 }  // namespace

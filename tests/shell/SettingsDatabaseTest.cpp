@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,36 +97,44 @@ std::unique_ptr<SQLiteConnection> BuildAndOpen(const QString& path) {
   return OpenSettingsDatabase(path);
 }
 
-// Two instances started together on a first start: each finds no database
-// (or the empty file of a copy that never got its contents) and builds one.
-// Both open the one that ends up in place, whole, and nothing is left beside
+// Instances started together on a first start (two, as a double click on
+// the icon does, and four to stir the order more): each finds no database,
+// or the empty file of a copy that never got its contents, and builds one.
+// All open the one that ends up in place, whole, and nothing is left beside
 // it.
-TEST_F(SettingsDatabase, TwoBuildsAtOnceBothOpenOneWholeDatabase) {
-  for (int round = 0; round < 60; ++round) {
+TEST_F(SettingsDatabase, InstancesBuildingAtOnceAllOpenOneWholeDatabase) {
+  for (int round = 0; round < 80; ++round) {
+    const int instances = round % 4 < 2 ? 2 : 4;
+    const bool emptyFile = round % 2 == 1;
+    const std::string what = "round " + std::to_string(round) + ", " + std::to_string(instances) + " instances" +
+                             (emptyFile ? ", over an empty file" : "");
     const QString path = QDir(folder.path()).filePath(QStringLiteral("%1/data_v2.sqlite").arg(round));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    const bool emptyFile = round % 2 == 1;
     if (emptyFile) {
       ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
     }
-    std::unique_ptr<SQLiteConnection> opened[2];
-    std::latch start(2);
+    std::vector<std::unique_ptr<SQLiteConnection>> opened(instances);
+    std::latch start(instances);
     auto instance = [&](int i) {
       start.arrive_and_wait();
       opened[i] = BuildAndOpen(path);
     };
-    std::thread other(instance, 1);
+    std::vector<std::thread> others;
+    for (int i = 1; i < instances; ++i) others.emplace_back(instance, i);
     instance(0);
-    other.join();
+    for (std::thread& other : others) other.join();
 
-    ASSERT_TRUE(opened[0] && opened[1]) << "round " << round << (emptyFile ? ", over an empty file" : "");
-    for (auto& db : opened) EXPECT_EQ(Count(*db, QStringLiteral("SELECT count(*) AS n FROM systems")), 1);
-    // One database, not two copies: what one writes the other reads.
+    for (const auto& db : opened) ASSERT_TRUE(db) << what;
+    for (const auto& db : opened) EXPECT_EQ(Count(*db, QStringLiteral("SELECT count(*) AS n FROM systems")), 1);
+    // One database, not copies: what one writes the others read.
     ASSERT_TRUE(opened[0]->ExecuteSQL(QStringLiteral("INSERT INTO vehicles (name, icon) VALUES ('Marker', '')")));
-    EXPECT_EQ(Count(*opened[1], QStringLiteral("SELECT count(*) AS n FROM vehicles WHERE name = 'Marker'")), 1);
+    for (int i = 1; i < instances; ++i) {
+      EXPECT_EQ(Count(*opened[i], QStringLiteral("SELECT count(*) AS n FROM vehicles WHERE name = 'Marker'")), 1)
+          << what;
+    }
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{"data_v2.sqlite"})
-        << "round " << round;
+        << what;
   }
 }
 
