@@ -24,7 +24,10 @@ std::int64_t Count(SQLiteConnection& db, const QString& sql) {
 class SettingsDatabase : public ::testing::Test {
  protected:
   QString Path() const { return QDir(folder.path()).filePath(QStringLiteral("data_v2.sqlite")); }
-  QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+  // Every file of the folder (the test's own without one), hidden ones too.
+  QStringList Files(const QString& in = QString()) const {
+    return QDir(in.isEmpty() ? folder.path() : in).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  }
 
   QTemporaryDir folder;
 };
@@ -132,9 +135,7 @@ TEST_F(SettingsDatabase, InstancesBuildingAtOnceAllOpenOneWholeDatabase) {
       EXPECT_EQ(Count(*opened[i], QStringLiteral("SELECT count(*) AS n FROM vehicles WHERE name = 'Marker'")), 1)
           << what;
     }
-    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList{"data_v2.sqlite"})
-        << what;
+    EXPECT_EQ(Files(QFileInfo(path).path()), QStringList{"data_v2.sqlite"}) << what;
   }
 }
 
